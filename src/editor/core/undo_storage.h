@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,12 @@ public:
     bool CanRedo() const;
     void Clear(bool alsoRedo);
     void ClearRedo();
+    // Kinds above ukAllData are refused with "Cannot update undo storage".
     void AddRecord(HexUndoKind kind, std::int32_t position, std::int32_t count,
                    std::int32_t replaceCount, const std::string& description);
     bool Undo();
     bool Redo();
+    // Takes the newest record off the stack; a pending redo no longer matches it and is dropped.
     void PopNewest();
     void AttachSelection(std::int32_t start, std::int32_t count);
 
@@ -41,18 +45,76 @@ public:
     // The records, oldest first, byte for byte.
     std::vector<std::uint8_t> StackBytes() const;
     // The redo record of the change undone last (empty when there is none).
-    const std::vector<std::uint8_t>& RedoRecordBytes() const { return redoRecord_; }
+    const std::vector<std::uint8_t>& RedoRecordBytes() const { return redo_.record; }
+    // The undo record(s) that a redo puts back on the stack, oldest first.
+    const std::vector<std::uint8_t>& SavedUndoBytes() const { return redo_.savedUndo; }
 
 private:
+    struct RecordHeader;
+    struct RedoHeader;
+
+    // One member of an undone replace group, kept so that redo can repeat the whole group.
+    struct GroupStep {
+        std::int32_t position;
+        std::int32_t count;
+        std::uint32_t markFlags;
+        std::size_t dataOffset;
+    };
+
+    struct RedoSlot {
+        std::vector<std::uint8_t> record;
+        bool isGroup = false;
+        std::vector<GroupStep> steps; // in the order undone, newest member first
+        std::vector<std::uint8_t> stepData;
+        std::vector<std::uint8_t> savedUndo;
+        std::int32_t savedUndoCount = 0;
+        std::string savedUndoDescription;
+    };
+
+    // The stream: the live bytes are buffer_[start_ ..]; dropping the oldest record only moves
+    // start_, and the dead prefix is compacted once it outgrows the live part.
     std::int32_t StreamSize() const;
+    const std::uint8_t* StreamData() const;
+    std::uint8_t* StreamData();
+    void SetStreamSize(std::int32_t size);
+    void AppendToStream(const std::vector<std::uint8_t>& bytes);
+    void DropOldest();
+    void TrimToBudget();
+
+    std::optional<RecordHeader> NewestHeader() const;
+    std::vector<std::uint8_t> CopyNewest(const RecordHeader& header) const;
+    void DiscardNewest();
+    void DescribeNewest();
+
+    std::vector<std::uint8_t> BuildRecord(int kind, std::int32_t position, std::int32_t count,
+                                          std::int32_t replaceCount,
+                                          const std::string& description) const;
+    void AdjustBookmarksForRecord(int kind, std::int32_t position, std::int32_t count,
+                                  std::int32_t replaceCount);
+
+    bool RecordFits(const RecordHeader& header) const;
+    std::vector<std::uint8_t> MakeRedoRecord(const RecordHeader& header) const;
+    bool UndoSingle(const RecordHeader& header);
+    bool UndoGroup(const RecordHeader& header);
+    bool PlanGroupRedo(const RecordHeader& header, RedoSlot& slot) const;
+    void AddGroupStep(const RecordHeader& member, RedoSlot& slot) const;
+    void ApplyUndoData(const RecordHeader& header, const std::uint8_t* data);
+    void RestoreAfterUndo(const RecordHeader& header);
+    void InvalidateAfterUndo(const RecordHeader& header);
+
+    bool RedoFits(const RedoHeader& header, const RedoSlot& slot) const;
+    void ApplyRedoData(const RedoHeader& header, const RedoSlot& slot);
+    void RestoreAfterRedo(const RedoHeader& header);
+    void MarkAfterRedo(const RedoHeader& header, const RedoSlot& slot);
 
     UndoTarget& editor_;
     std::vector<std::uint8_t> buffer_;
+    std::size_t start_ = 0;
     std::int32_t recordCount_ = 0;
     std::int32_t suspendCount_ = 0;
     std::int32_t maxUndo_ = 1048576;
     std::string currentDescription_;
-    std::vector<std::uint8_t> redoRecord_;
+    RedoSlot redo_;
 };
 
 } // namespace quillon
