@@ -13,6 +13,7 @@ PACKAGES=(
     umockdev libumockdev-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation xvfb xauth poppler-utils
+    desktop-file-utils appstream dpkg-dev
 )
 
 as_root() {
