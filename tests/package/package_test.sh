@@ -65,7 +65,7 @@ build_package
 DEB=$(ls "$BUILD_DIR"/quillon_*.deb)
 check_package_contents "$DEB"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$DEB"
-check_installed || true
+check_installed
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -q quillon
 check_removed
 echo "package test passed: $(basename "$DEB")"
