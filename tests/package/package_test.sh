@@ -64,6 +64,7 @@ check_removed() {
 build_package
 DEB=$(ls "$BUILD_DIR"/quillon_*.deb)
 check_package_contents "$DEB"
+trap 'DEBIAN_FRONTEND=noninteractive apt-get purge -y -q quillon >/dev/null 2>&1 || true' EXIT
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$DEB"
 check_installed
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -q quillon
