@@ -355,8 +355,11 @@ void HexUndoStorage::SetStreamSize(std::int32_t size) {
     } else {
         buffer_.resize(start_ + static_cast<std::size_t>(size));
     }
-    if (size < kFixedPart)
+    if (size < kFixedPart) {
         recordCount_ = 0;
+        stepRecords_.clear();
+        budgetDropped_ = false;
+    }
 }
 
 void HexUndoStorage::AppendToStream(const std::vector<std::uint8_t>& bytes) {
@@ -374,6 +377,8 @@ void HexUndoStorage::DropOldest() {
     }
     start_ += static_cast<std::size_t>(length);
     --recordCount_;
+    if (!stepRecords_.empty() && --stepRecords_.front() <= 0)
+        stepRecords_.pop_front();
     if (StreamSize() < kFixedPart)
         recordCount_ = 0;
     if (StreamSize() == 0) {
@@ -384,9 +389,26 @@ void HexUndoStorage::DropOldest() {
     }
 }
 
-void HexUndoStorage::TrimToBudget() {
-    while (maxUndo_ > 0 && recordCount_ > 0 && StreamSize() > maxUndo_)
+void HexUndoStorage::DropOldestStep() {
+    const std::int32_t records = stepRecords_.empty() ? 1 : stepRecords_.front();
+    for (std::int32_t i = 0; i < records && recordCount_ > 0; ++i)
         DropOldest();
+}
+
+void HexUndoStorage::TrimToBudget() {
+    while (maxUndo_ > 0 && recordCount_ > 0 && StreamSize() > maxUndo_) {
+        DropOldestStep();
+        budgetDropped_ = true;
+    }
+}
+
+std::int32_t HexUndoStorage::TakeNewestSteps(std::int64_t steps) {
+    std::int32_t records = 0;
+    for (std::int64_t i = 0; i < steps && !stepRecords_.empty(); ++i) {
+        records += stepRecords_.back();
+        stepRecords_.pop_back();
+    }
+    return records;
 }
 
 std::vector<std::uint8_t> HexUndoStorage::StackBytes() const {
@@ -420,6 +442,8 @@ void HexUndoStorage::DiscardNewest() {
     const std::int32_t size = StreamSize();
     const std::int32_t length = size >= 4 ? GetI32(StreamData() + size - 4) : size;
     --recordCount_;
+    if (!stepRecords_.empty() && --stepRecords_.back() <= 0)
+        stepRecords_.pop_back();
     SetStreamSize(std::max(0, size - std::clamp(length, 0, size)));
     if (StreamSize() < kFixedPart) {
         Clear(false);
@@ -528,12 +552,28 @@ void HexUndoStorage::AddRecord(HexUndoKind kind, std::int32_t position, std::int
     const auto record = BuildRecord(kindNumber, position, count, replaceCount, description);
     ClearRedo();
     TrimToBudget();
-    AppendToStream(record);
-    ++recordCount_;
-    currentDescription_ = description.empty() ? DefaultDescription(kindNumber) : description;
+    const std::int64_t members =
+        kindNumber == kReplace ? replaceCount : (kindNumber == kGroup ? count : 0);
+    if (AppendRecord(record, members))
+        currentDescription_ = description.empty() ? DefaultDescription(kindNumber) : description;
     AdjustBookmarksForRecord(kindNumber, position, count, replaceCount);
     if (kindNumber == kCursorMove)
         AttachSelection(position, count);
+}
+
+// A group whose members the budget has partly dropped could only be undone in part, leaving a
+// state the document never had: it is dropped whole instead, members and all.
+bool HexUndoStorage::AppendRecord(const std::vector<std::uint8_t>& record, std::int64_t members) {
+    if (budgetDropped_ && members > static_cast<std::int64_t>(stepRecords_.size())) {
+        SetStreamSize(0);
+        currentDescription_.clear();
+        return false;
+    }
+    AppendToStream(record);
+    const std::int32_t memberRecords = TakeNewestSteps(members);
+    ++recordCount_;
+    stepRecords_.push_back(memberRecords + 1);
+    return true;
 }
 
 std::vector<std::uint8_t> HexUndoStorage::BuildRecord(int kind, std::int32_t position,
@@ -920,6 +960,7 @@ bool HexUndoStorage::Redo() {
     ApplyRedoData(*header, slot);
     AppendToStream(slot.savedUndo);
     recordCount_ += slot.savedUndoCount;
+    stepRecords_.push_back(slot.savedUndoCount);
     currentDescription_ = slot.savedUndoDescription;
     RestoreAfterRedo(*header);
     MarkAfterRedo(*header, slot);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,7 +80,14 @@ private:
     void SetStreamSize(std::int32_t size);
     void AppendToStream(const std::vector<std::uint8_t>& bytes);
     void DropOldest();
+    // Drops the oldest step whole: a group and every member it still has.
+    void DropOldestStep();
     void TrimToBudget();
+    // The records of the newest `steps` steps (at most as many as there are), taken off the
+    // step list to become part of a group's step.
+    std::int32_t TakeNewestSteps(std::int64_t steps);
+    // False when the record is a group that had to be dropped with its members.
+    bool AppendRecord(const std::vector<std::uint8_t>& record, std::int64_t members);
 
     // The record whose trailing length ends at stream offset `end`, if it reads as one.
     std::optional<RecordHeader> RecordEndingAt(std::int32_t end) const;
@@ -115,6 +123,11 @@ private:
     std::vector<std::uint8_t> buffer_;
     std::size_t start_ = 0;
     std::int32_t recordCount_ = 0;
+    // Records per undo step, oldest first: 1 for a single change, a group's members plus one.
+    std::deque<std::int32_t> stepRecords_;
+    // The budget has dropped steps since the stack was last empty: a group that finds fewer
+    // steps than members lost some of them.
+    bool budgetDropped_ = false;
     std::int32_t suspendCount_ = 0;
     std::int32_t maxUndo_ = 1048576;
     std::string currentDescription_;
