@@ -404,6 +404,8 @@ private:
     std::int32_t PositionAfterEnd() const;
     std::int32_t ComputedRowCount() const;
     void RebuildRulerText();
+    // BytesPerBlock while a block can end inside a row, else 0: no block separators.
+    std::int32_t BlockInsideRow() const;
     // Repaints the hex cells of count bytes from index, and the character cell of the first.
     void RepaintBytes(std::int32_t index, std::int32_t count, std::int32_t row);
     // ChangeByte's record, write and change mark, without its repaint and notification.
