@@ -20,6 +20,8 @@ public:
     void Save();
     // The read-only check, then the backup: an older backup is deleted and the file renamed.
     void CheckOverwrite() override;
+
+protected:
     // Marks the document modified.
     void PutBytes(const void* buffer, std::int32_t index, std::int32_t count) override;
 

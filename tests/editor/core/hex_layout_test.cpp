@@ -259,7 +259,7 @@ TEST_F(HexLayoutTest, RulerUnitsWidenTheCharacterField) {
 TEST_F(HexLayoutTest, BytesPerRowKeepsCaretAndSelection) {
     Load(Counting(100));
     editor.MoveCaretToCell({7, 3}); // second digit of byte 18
-    editor.SetSelectionFields(20, 20, 30);
+    Raw(editor).SetSelectionFields(20, 20, 30);
     editor.SetBytesPerRow(8);
     EXPECT_EQ(editor.ColCount(), 27);
     EXPECT_EQ(editor.RowCount(), 2 + 13);
