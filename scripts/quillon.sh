@@ -46,7 +46,8 @@ run)
     ;;
 test)
     install_packages
-    build build-release-check -DCMAKE_BUILD_TYPE=Release -DQUILLON_WERROR=ON -DQUILLON_TESTS=OFF
+    build build-release-check -DCMAKE_BUILD_TYPE=Release -DQUILLON_WERROR=ON -DQUILLON_TESTS=OFF \
+        -DQUILLON_BENCH=ON
     build build-test -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_WERROR=ON
     cd build-test
     ctest --output-on-failure --timeout 600 -j "$(nproc)"
