@@ -27,6 +27,9 @@ class HexUndoStorage;
 // Grid: row 0 is the ruler, row 1 a fixed row of height 0, row 2 + r shows bytes r * BytesPerRow
 // on. Column 0 is the gutter, 1 a spacer, then two columns per byte (hex digits), a separator
 // and the character field. The caret is the grid's current cell.
+//
+// Implemented by topic in hex_editor_core_*.cpp: document, files, edits, nibbles, layout, text,
+// keys and mouse.
 class HexEditorCore : public GridModel, public UndoTarget {
 public:
     using ProgressEvent = std::function<void(HexProgressKind kind, const std::string& name,
