@@ -12,6 +12,11 @@
 
 namespace quillon {
 
+namespace undo_record {
+struct RecordHeader;
+struct RedoHeader;
+} // namespace undo_record
+
 // The editor's undo stack: records laid out back to back in one byte buffer, newest at the end,
 // each with its length at both ends so that the newest can be found from the end and the oldest
 // dropped from the front. One redo slot re-applies the change undone last.
@@ -51,8 +56,8 @@ public:
     const std::vector<std::uint8_t>& SavedUndoBytes() const { return redo_.savedUndo; }
 
 private:
-    struct RecordHeader;
-    struct RedoHeader;
+    using RecordHeader = undo_record::RecordHeader;
+    using RedoHeader = undo_record::RedoHeader;
 
     // One member of an undone replace group, kept so that redo can repeat the whole group.
     struct GroupStep {
@@ -98,14 +103,10 @@ private:
     void SaveUndoForRedo(std::int32_t from, std::int32_t records, RedoSlot& slot) const;
     void DescribeNewest();
 
-    std::vector<std::uint8_t> BuildRecord(int kind, std::int32_t position, std::int32_t count,
-                                          std::int32_t replaceCount,
-                                          const std::string& description) const;
     void AdjustBookmarksForRecord(int kind, std::int32_t position, std::int32_t count,
                                   std::int32_t replaceCount);
 
     bool RecordFits(const RecordHeader& header) const;
-    std::vector<std::uint8_t> MakeRedoRecord(const RecordHeader& header) const;
     bool UndoSingle(const RecordHeader& header);
     bool UndoGroup(const RecordHeader& header);
     bool PlanGroupRedo(const RecordHeader& header, RedoSlot& slot) const;
