@@ -19,7 +19,8 @@ struct RedoHeader;
 
 // The editor's undo stack: records laid out back to back in one byte buffer, newest at the end,
 // each with its length at both ends so that the newest can be found from the end and the oldest
-// dropped from the front. One redo slot re-applies the change undone last.
+// dropped from the front. The budget drops whole steps (a record, or a group with its members),
+// so that a group is undone whole or not at all. One redo slot re-applies the change undone last.
 class HexUndoStorage {
 public:
     explicit HexUndoStorage(UndoTarget& editor);
