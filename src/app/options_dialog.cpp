@@ -25,8 +25,8 @@ namespace {
 constexpr int kClientWidth = 499;
 constexpr int kClientHeight = 336;
 constexpr int kRowsPerColumn = 5;
-const QSize kSwatchSize(44, 14);
-const QSize kPickerSize(64, 24);
+const QSize kSwatchSize(28, 12);
+const QSize kPickerSize(44, 22);
 
 // The labels of the pickers, by tag; each is also its picker's hint.
 const char* const kColorLabels[kColorSettingCount] = {
@@ -112,7 +112,8 @@ void OptionsDialog::BuildControls() {
     auto* colors = new QGroupBox("Цвета", viewPage);
     colors->setObjectName("sGroupBox1");
     auto* colorGrid = new QGridLayout(colors);
-    colorGrid->setHorizontalSpacing(12);
+    colorGrid->setHorizontalSpacing(8);
+    colorGrid->setContentsMargins(8, 8, 8, 8);
     for (int tag = 0; tag < kColorSettingCount; ++tag) {
         const QString text = kColorLabels[tag];
         auto* picker = new ColorPickButton(tag, colors);
@@ -140,6 +141,7 @@ void OptionsDialog::BuildControls() {
     connect(gutter3D_, &QCheckBox::clicked, this, &OptionsDialog::sCheckBox2Click);
 
     auto* pageLayout = new QVBoxLayout(viewPage);
+    pageLayout->setContentsMargins(8, 8, 8, 8);
     pageLayout->addWidget(colors);
     pageLayout->addWidget(gridLines_);
     pageLayout->addWidget(gutter3D_);

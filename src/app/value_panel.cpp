@@ -18,6 +18,7 @@ constexpr int kGroupLeft = 4;
 constexpr int kGroupWidth = 183;
 constexpr int kRightGap = 10;
 constexpr int kCaptionLeft = 8;
+constexpr int kCaptionGap = 6;
 constexpr int kRowHeight = 17;
 constexpr int kFieldLeft = 56;
 constexpr int kFieldWidth = 121;
@@ -45,6 +46,41 @@ QString CharText(std::uint8_t code) {
 
 } // namespace
 
+// A value as wide as its text, right-aligned in its group box and never reaching left of
+// `minLeft` (the end of its caption); a text too long for that is shortened in the middle
+// and shown whole in the hint.
+class ValuePanel::ValueLabel : public QLabel {
+public:
+    ValueLabel(QGroupBox* group, const char* name, int top, int minLeft)
+        : QLabel(group), minLeft_(minLeft) {
+        setObjectName(name);
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QPalette colored = palette();
+        colored.setColor(QPalette::WindowText, kValueLabelColor);
+        setPalette(colored);
+        move(0, top);
+        Place();
+    }
+
+    void SetFullText(const QString& text) {
+        fullText_ = text;
+        setToolTip(text);
+        Place();
+    }
+
+    void Place() {
+        const int right = parentWidget()->width() - kRightGap;
+        const int room = std::max(0, right - minLeft_);
+        const int width = std::min(fontMetrics().horizontalAdvance(fullText_) + 1, room);
+        setText(fontMetrics().elidedText(fullText_, Qt::ElideMiddle, room));
+        setGeometry(right - width, y(), width, kRowHeight);
+    }
+
+private:
+    int minLeft_;
+    QString fullText_;
+};
+
 ValuePanel::ValuePanel(HexEditorEx& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
     setObjectName("pInfo");
     setMinimumWidth(kDesignWidth);
@@ -67,35 +103,28 @@ QGroupBox* ValuePanel::MakeGroupBox(const char* name, const QString& title, int 
     return group;
 }
 
-QLabel* ValuePanel::MakeValueLabel(QGroupBox* group, const char* name, int top, int width) {
-    auto* label = new QLabel(group);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kValueLabelColor);
-    label->setPalette(palette);
-    label->setGeometry(group->width() - width - kRightGap, top, width, kRowHeight);
-    return label;
+ValuePanel::ValueLabel* ValuePanel::MakeValueLabel(QGroupBox* group, const char* name, int top,
+                                                   const QString& caption) {
+    int minLeft = kCaptionLeft;
+    if (!caption.isEmpty()) {
+        minLeft = MakeCaption(group, caption, top)->geometry().right() + 1 + kCaptionGap;
+    }
+    return new ValueLabel(group, name, top, minLeft);
 }
 
 void ValuePanel::BuildFileGroup() {
     fileGroup_ = MakeGroupBox("sGroupBox1", "О файле", 1, 107);
-    MakeCaption(fileGroup_, "Имя файла", 17);
-    fileName_ = MakeValueLabel(fileGroup_, "lFileName", 17, 100);
-    fileDir_ = MakeValueLabel(fileGroup_, "lFileDir", 34, 163);
-    MakeCaption(fileGroup_, "DOS Имя:", 51);
-    dosFileName_ = MakeValueLabel(fileGroup_, "lDosFileName", 51, 100);
-    MakeCaption(fileGroup_, "Размер", 68);
-    fileSize_ = MakeValueLabel(fileGroup_, "lFileSize", 68, 100);
-    fileSizeBytes_ = MakeValueLabel(fileGroup_, "lFileSizeBytes", 85, 163);
+    fileName_ = MakeValueLabel(fileGroup_, "lFileName", 17, "Имя файла");
+    fileDir_ = MakeValueLabel(fileGroup_, "lFileDir", 34, {});
+    dosFileName_ = MakeValueLabel(fileGroup_, "lDosFileName", 51, "DOS Имя:");
+    fileSize_ = MakeValueLabel(fileGroup_, "lFileSize", 68, "Размер");
+    fileSizeBytes_ = MakeValueLabel(fileGroup_, "lFileSizeBytes", 85, {});
 }
 
 void ValuePanel::BuildPositionGroup() {
     positionGroup_ = MakeGroupBox("sGroupBox2", "О позициях", 107, 56);
-    MakeCaption(positionGroup_, "Текущая позиция", 17);
-    position_ = MakeValueLabel(positionGroup_, "lPos", 17, 70);
-    MakeCaption(positionGroup_, "Всего", 34);
-    allPositions_ = MakeValueLabel(positionGroup_, "lAllPos", 34, 70);
+    position_ = MakeValueLabel(positionGroup_, "lPos", 17, "Текущая позиция");
+    allPositions_ = MakeValueLabel(positionGroup_, "lAllPos", 34, "Всего");
 }
 
 ValuePanel::ValueGroup ValuePanel::BuildValueGroup(const char* name, const QString& title, int top,
@@ -128,21 +157,19 @@ ValuePanel::ValueGroup ValuePanel::BuildValueGroup(const char* name, const QStri
 void ValuePanel::SetFileFacts(const QString& shownName, const QString& folder,
                               const QString& dosName, const QString& sizeText,
                               const QString& sizeBytesText) {
-    const std::pair<QLabel*, const QString*> texts[] = {
+    const std::pair<ValueLabel*, const QString*> texts[] = {
         {fileName_, &shownName},          {fileDir_, &folder},
         {dosFileName_, &dosName},         {fileSize_, &sizeText},
         {fileSizeBytes_, &sizeBytesText},
     };
     for (const auto& [label, text] : texts) {
-        label->setText(*text);
-        // A long name or folder is cut by the label; the hint shows it whole.
-        label->setToolTip(*text);
+        label->SetFullText(*text);
     }
 }
 
 void ValuePanel::SetPositions(std::int32_t position, std::int32_t total) {
-    position_->setText(QString::number(position));
-    allPositions_->setText(QString::number(total));
+    position_->SetFullText(QString::number(position));
+    allPositions_->SetFullText(QString::number(total));
 }
 
 void ValuePanel::UpdateValues(std::int32_t value, int digits) {

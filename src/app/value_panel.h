@@ -51,7 +51,9 @@ private:
     void BuildPositionGroup();
     ValueGroup BuildValueGroup(const char* name, const QString& title, int top, const char* suffix);
     QGroupBox* MakeGroupBox(const char* name, const QString& title, int top, int height);
-    QLabel* MakeValueLabel(QGroupBox* group, const char* name, int top, int width);
+    class ValueLabel;
+    // A value label on the row `top`, after its caption when it has one.
+    ValueLabel* MakeValueLabel(QGroupBox* group, const char* name, int top, const QString& caption);
     // Keeps the group boxes as wide as the panel and the values at their right edge.
     void pInfoResize();
 
@@ -60,13 +62,13 @@ private:
     QGroupBox* positionGroup_ = nullptr;
     QGroupBox* windowsGroup_ = nullptr;
     QGroupBox* motorolaGroup_ = nullptr;
-    QLabel* fileName_ = nullptr;
-    QLabel* fileDir_ = nullptr;
-    QLabel* dosFileName_ = nullptr;
-    QLabel* fileSize_ = nullptr;
-    QLabel* fileSizeBytes_ = nullptr;
-    QLabel* position_ = nullptr;
-    QLabel* allPositions_ = nullptr;
+    ValueLabel* fileName_ = nullptr;
+    ValueLabel* fileDir_ = nullptr;
+    ValueLabel* dosFileName_ = nullptr;
+    ValueLabel* fileSize_ = nullptr;
+    ValueLabel* fileSizeBytes_ = nullptr;
+    ValueLabel* position_ = nullptr;
+    ValueLabel* allPositions_ = nullptr;
     ValueGroup windows_{};
     ValueGroup motorola_{};
 };

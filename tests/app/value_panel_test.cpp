@@ -178,6 +178,19 @@ TEST_F(ValuePanelTest, ShowsTheFileFactsAndPositionsInTheirLabels) {
     }
 }
 
+TEST_F(ValuePanelTest, ALongFolderIsShortenedInsideItsGroupAndWholeInItsHint) {
+    const QString folder = "/home/user/" + QString("very long folder name/").repeated(8) + "end";
+    panel.SetFileFacts("a.bin", folder, "a.bin", "1 b", "1 b");
+    panel.show();
+    auto* label = panel.findChild<QLabel*>("lFileDir");
+    EXPECT_GE(label->x(), 8);
+    EXPECT_EQ(label->geometry().right() + 1, panel.width() - 8 - 10);
+    EXPECT_TRUE(label->text().startsWith("/home/user/")) << label->text().toStdString();
+    EXPECT_TRUE(label->text().endsWith("end")) << label->text().toStdString();
+    EXPECT_LT(label->text().size(), folder.size());
+    EXPECT_EQ(label->toolTip(), folder);
+}
+
 TEST_F(ValuePanelTest, StartsHiddenWithItsFourGroupsAndReadOnlyFields) {
     EXPECT_EQ(panel.objectName(), "pInfo");
     EXPECT_TRUE(panel.isHidden());
