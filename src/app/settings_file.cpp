@@ -165,6 +165,8 @@ void SettingsFile::WriteSetting(const QString& section, const QString& key, cons
     }
     SetKey(lines, section, key, value);
     QSaveFile file(path_);
+    // A file the user may write in a folder that takes no new files is written in place.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) || file.write((lines.join('\n') + '\n').toUtf8()) < 0 ||
         !file.commit()) {
         throw WriteError(path_);

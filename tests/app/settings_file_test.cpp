@@ -122,15 +122,18 @@ TEST_F(SettingsFileTest, AFailedWriteRaisesAnErrorNamingTheFile) {
 }
 
 TEST(SettingsDefaultPath, IsTheDataFolderBesideTheProgramWhenThereIsOne) {
-    const QString configured =
-        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/Options.ini";
-    EXPECT_EQ(SettingsFile::DefaultPath(), configured);
-
     QDir programParent(QCoreApplication::applicationDirPath() + "/..");
-    ASSERT_FALSE(programParent.exists("Data"));
-    ASSERT_TRUE(programParent.mkdir("Data"));
+    const bool hadData = programParent.exists("Data");
+    if (!hadData) {
+        EXPECT_EQ(SettingsFile::DefaultPath(),
+                  QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                      "/Options.ini");
+        ASSERT_TRUE(programParent.mkdir("Data"));
+    }
     const QString portable = SettingsFile::DefaultPath();
-    programParent.rmdir("Data");
+    if (!hadData) {
+        programParent.rmdir("Data");
+    }
     EXPECT_EQ(portable, QDir::cleanPath(programParent.absoluteFilePath("Data/Options.ini")));
 }
 
