@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +22,9 @@ namespace {
 
 constexpr int kClientWidth = 423;
 constexpr int kClientHeight = 157;
-constexpr int kButtonWidth = 75;
+constexpr int kButtonWidth = 79;
+// The form is laid out for an 8-point dialog font; larger system fonts would clip its captions.
+constexpr int kFontPointSize = 8;
 constexpr int kButtonHeight = 25;
 constexpr int kButtonTop = 124;
 constexpr int kFindButtonLeftInFindMode = 239;
@@ -172,6 +175,9 @@ FindReplaceDialog::FindReplaceDialog(HexEditorEx& editor, QWidget* parent)
     setObjectName("FindReplaceDialog");
     setWindowTitle(QStringLiteral("Поиск / Замена"));
     setFixedSize(kClientWidth, kClientHeight);
+    QFont dialogFont = font();
+    dialogFont.setPointSize(kFontPointSize);
+    setFont(dialogFont);
     BuildControls();
     PlaceControls(false);
 }

@@ -44,8 +44,6 @@ public:
     const ReplaceAllPacing& Pacing() const { return pacing_; }
     void SetPacing(const ReplaceAllPacing& pacing) { pacing_ = pacing; }
 
-    app::FindReplace& Command() { return command_; }
-
 private:
     class ReplaceAllPump;
 
