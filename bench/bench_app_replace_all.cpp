@@ -2,6 +2,7 @@
 // one FindBytes pass over the same document in the same run. The editor is the real control
 // (offscreen), and pending events run every 20 ms during Replace All, as in the dialog.
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -38,17 +39,18 @@ std::string Document(std::int64_t matches) {
     return document;
 }
 
+// Made on first use, gone before the QApplication (destroying it later crashes).
+std::unique_ptr<quillon::HexEditorEx> editor;
+
 quillon::HexEditorEx& Editor() {
-    static quillon::HexEditorEx editor;
-    static const bool placed = [] {
-        editor.Core().SetNoSizeChange(true);
-        editor.resize(1280, 800);
-        editor.show();
+    if (!editor) {
+        editor = std::make_unique<quillon::HexEditorEx>();
+        editor->Core().SetNoSizeChange(true);
+        editor->resize(1280, 800);
+        editor->show();
         QApplication::processEvents();
-        return true;
-    }();
-    (void)placed;
-    return editor;
+    }
+    return *editor;
 }
 
 void Load(quillon::HexEditorCore& core, const std::string& document) {
@@ -119,5 +121,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    editor.reset();
     return 0;
 }
