@@ -93,8 +93,13 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName) {
     struct stat info {};
-    HexFileStream file(OpenRegularFile(fileName, info), fileName);
+    LoadingFileStream file(OpenRegularFile(fileName, info), fileName);
     CheckDocumentSize(info.st_size);
+    if (posix::SizeIsUnknown(file.Descriptor(), info)) {
+        HexMemoryStream bytes;
+        ReadToEnd(file, bytes);
+        return {bytes.AddressOf(0), bytes.AddressOf(bytes.DataSize())};
+    }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
     file.ReadExact(bytes.data(), bytes.size());
     return bytes;

@@ -186,6 +186,28 @@ TEST_F(SaveFaultsTest, HardLinksKeepSharingTheFile) {
               (std::set<std::string>{"data.bin", "data.bin.bak", "other-name.bin"}));
 }
 
+TEST_F(SaveFaultsTest, InPlaceSaveResizesAndPutsTheOldBytesBackWhenCancelled) {
+    const std::string other = folder.File("other-name.bin");
+    HexEditorCore editor;
+    OpenChanged(editor);
+    std::filesystem::create_hard_link(file, other);
+    for (const std::string text : {"longer than before", "s"}) {
+        LoadBytes(editor, ByteVector(text.begin(), text.end()));
+        editor.SaveFile(file, true);
+        EXPECT_EQ(ReadFile(file), text);
+        EXPECT_EQ(ReadFile(other), text);
+    }
+    LoadBytes(editor, ByteVector(200000, 0x55));
+    editor.OnProgress = [](HexProgressKind, const std::string&, std::uint8_t percent,
+                           bool& cancel) {
+        cancel = percent == 100;
+    };
+    EXPECT_TRUE(RaisesHexError([&] { editor.SaveFile(file, true); }, "Operation Cancelled"));
+    EXPECT_EQ(ReadFile(file), "s") << "the old bytes are put back";
+    EXPECT_TRUE(std::filesystem::equivalent(file, other));
+    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"data.bin", "other-name.bin"}));
+}
+
 TEST_F(SaveFaultsTest, ExtendedAttributesAndModeAreKept) {
     WriteFile(file, "old");
     if (::setxattr(file.c_str(), "user.quillon", "kept", 4, 0) != 0) {
@@ -267,6 +289,8 @@ TEST(LoadPseudoFileTest, FileOfUnknownSizeIsReadToItsEnd) {
     ASSERT_GT(editor.DataLength(), 5);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(editor.Data()), 5), "Name:");
     EXPECT_TRUE(editor.HasFile());
+    const ByteVector pasted = ReadWholeFile("/proc/self/status");
+    EXPECT_EQ(std::string(pasted.begin(), pasted.begin() + 5), "Name:") << "a pasted file too";
 }
 
 TEST_F(SaveFaultsTest, FileEndingEarlyIsAReadErrorNamingIt) {
