@@ -81,6 +81,18 @@ void ReadToEnd(LoadingFileStream& file, HexMemoryStream& bytes) {
     }
 }
 
+// Points the core at the save whose backup CheckOverwrite may take.
+class SavingScope {
+public:
+    SavingScope(FileReplacement*& slot, FileReplacement& file) : slot_(slot) { slot_ = &file; }
+    ~SavingScope() { slot_ = nullptr; }
+    SavingScope(const SavingScope&) = delete;
+    SavingScope& operator=(const SavingScope&) = delete;
+
+private:
+    FileReplacement*& slot_;
+};
+
 bool SamePath(const std::string& a, const std::string& b) {
     std::error_code errorA;
     std::error_code errorB;
@@ -139,17 +151,13 @@ void HexEditorCore::SaveFile(const std::string& fileName, bool unmodify) {
     // Prepared before CheckOverwrite: how the old file is kept as a backup depends on how the
     // file will be written.
     FileReplacement file(fileName);
-    saving_ = &file;
-    try {
+    {
+        const SavingScope saving(saving_, file);
         if (fileName == fileName_ || (hasFile_ && SamePath(fileName, fileName_))) {
             CheckOverwrite();
         }
-        file.Create(DataLength());
-    } catch (...) {
-        saving_ = nullptr;
-        throw;
     }
-    saving_ = nullptr;
+    file.Create(DataLength());
     progressName_ = fileName;
     try {
         WriteFileStream(file.Stream());

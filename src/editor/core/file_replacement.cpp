@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <utility>
 
 #include "editor/core/hex_error.h"
 
@@ -223,7 +224,8 @@ void FileReplacement::Abandon(const std::string& reason) {
         } catch (const std::system_error&) {
             overwriting_ = false;
             stream_.reset();
-            throw EFOpenError(reason + "\r\nThe old contents are kept in " + copyName_ + ".");
+            const std::string kept = std::exchange(copyName_, {}); // never removed now
+            throw EFOpenError(reason + "\r\nThe old contents are kept in " + kept + ".");
         }
         overwriting_ = false;
         DropSafetyCopy();

@@ -208,6 +208,31 @@ TEST_F(SaveFaultsTest, InPlaceSaveResizesAndPutsTheOldBytesBackWhenCancelled) {
     EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"data.bin", "other-name.bin"}));
 }
 
+TEST_F(SaveFaultsTest, InPlaceSaveThatCannotPutTheOldBytesBackSaysWhereTheyAre) {
+    HexEditorCore editor;
+    OpenChanged(editor);
+    std::filesystem::create_hard_link(file, folder.File("other-name.bin"));
+    LoadBytes(editor, ByteVector(200000, 0x55));
+    std::string copy;
+    editor.OnProgress = [&](HexProgressKind, const std::string&, std::uint8_t percent,
+                            bool& cancel) {
+        if (percent == 100) {
+            for (const std::string& name : Entries(folder.Path())) {
+                if (name.rfind(".data.bin.", 0) == 0) {
+                    copy = folder.File(name);
+                }
+            }
+            // The copy is made unreadable as a file: putting the old bytes back fails.
+            std::filesystem::remove(copy);
+            std::filesystem::create_directory(copy);
+            cancel = true;
+        }
+    };
+    const std::string error = ErrorOf([&] { editor.SaveFile(file, true); });
+    EXPECT_EQ(error, "Operation Cancelled\r\nThe old contents are kept in " + copy + ".");
+    EXPECT_TRUE(std::filesystem::is_directory(copy)) << "what holds the old bytes stays";
+}
+
 TEST_F(SaveFaultsTest, ExtendedAttributesAndModeAreKept) {
     WriteFile(file, "old");
     if (::setxattr(file.c_str(), "user.quillon", "kept", 4, 0) != 0) {
