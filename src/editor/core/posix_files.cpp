@@ -67,6 +67,9 @@ std::vector<char> AttributeNames(const std::string& path) {
             return {};
         }
         Check(static_cast<int>(size), "listxattr");
+        if (size == 0) {
+            return {};
+        }
         std::vector<char> names(static_cast<std::size_t>(size));
         const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size());
         if (got < 0 && errno == ERANGE) {
@@ -82,6 +85,9 @@ std::vector<char> AttributeValue(const std::string& path, const char* name) {
     for (;;) {
         const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
         Check(static_cast<int>(size), "getxattr");
+        if (size == 0) {
+            return {};
+        }
         std::vector<char> value(static_cast<std::size_t>(size));
         const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
         if (got < 0 && errno == ERANGE) {
