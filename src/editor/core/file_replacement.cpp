@@ -132,6 +132,7 @@ void FileReplacement::KeepOldBytesAs(const std::string& backupName) {
     const posix::Descriptor source = posix::OpenForReading(target_);
     posix::Descriptor backup = posix::CreateFile(backupName, existing_.st_mode & 0777);
     try {
+        posix::TryToSetOwner(backup.Get(), existing_.st_uid, existing_.st_gid);
         posix::CopyBytes(source.Get(), backup.Get());
         posix::Sync(backup.Get());
     } catch (...) {

@@ -282,6 +282,10 @@ void SetOwner(int fd, uid_t owner, gid_t group) {
     Check(::fchown(fd, owner, group), "fchown");
 }
 
+void TryToSetOwner(int fd, uid_t owner, gid_t group) {
+    [[maybe_unused]] const int ignored = ::fchown(fd, owner, group);
+}
+
 void SetMode(int fd, mode_t mode) {
     Check(::fchmod(fd, mode), "fchmod");
 }
@@ -297,7 +301,8 @@ void CopyAttributes(const std::string& path, int fd) {
 }
 
 void Reserve(int fd, std::int64_t size) {
-    if (size > 0 && ::fallocate(fd, 0, 0, size) != 0 && errno != EOPNOTSUPP) {
+    // The size stays: a save killed now leaves the file as it was.
+    if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP) {
         RaiseErrno("fallocate");
     }
 }

@@ -54,6 +54,8 @@ Descriptor OpenForReading(const std::string& path);
 Descriptor OpenForWriting(const std::string& path);
 
 void SetOwner(int fd, uid_t owner, gid_t group);
+// As SetOwner where the process may; a copy made by another user stays theirs.
+void TryToSetOwner(int fd, uid_t owner, gid_t group);
 void SetMode(int fd, mode_t mode);
 // Copies every extended attribute (ACLs and security labels among them) from `path` to `fd`.
 void CopyAttributes(const std::string& path, int fd);
