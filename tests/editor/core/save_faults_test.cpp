@@ -279,16 +279,17 @@ TEST_F(SaveFaultsTest, FileSizeLimitIsAnError) {
     EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"data.bin"}));
 }
 
-TEST_F(SaveFaultsTest, KilledSaveLeavesNothingBehind) {
-    constexpr std::size_t kSize = 32 << 20;
-    WriteFile(file, "old");
+namespace {
+
+// Saves `size` bytes over `file` in a child process and kills it half-way through the write.
+void SaveAndKillHalfWay(const std::string& file, std::size_t size) {
     int pipe[2];
     ASSERT_EQ(::pipe(pipe), 0);
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe[0]);
         HexEditorCore editor;
-        LoadBytes(editor, ByteVector(kSize, 0x55));
+        LoadBytes(editor, ByteVector(size, 0x55));
         editor.OnProgress = [&](HexProgressKind, const std::string&, std::uint8_t percent, bool&) {
             if (percent == 50) {
                 [[maybe_unused]] const auto sent = ::write(pipe[1], "!", 1);
@@ -304,8 +305,29 @@ TEST_F(SaveFaultsTest, KilledSaveLeavesNothingBehind) {
     ::close(pipe[0]);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
+}
+
+} // namespace
+
+TEST_F(SaveFaultsTest, KilledSaveLeavesNothingBehind) {
+    WriteFile(file, "old");
+    SaveAndKillHalfWay(file, 32 << 20);
     EXPECT_EQ(ReadFile(file), "old");
     EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"data.bin"}));
+}
+
+TEST_F(SaveFaultsTest, KilledSaveInPlaceLeavesACopyOfTheOldBytes) {
+    WriteFile(file, "old");
+    std::filesystem::create_hard_link(file, folder.File("other-name.bin"));
+    SaveAndKillHalfWay(file, 32 << 20);
+    std::set<std::string> copies;
+    for (const std::string& name : Entries(folder.Path())) {
+        if (name.rfind(".data.bin.", 0) == 0) {
+            copies.insert(name);
+            EXPECT_EQ(ReadFile(folder.File(name)), "old");
+        }
+    }
+    EXPECT_EQ(copies.size(), 1u) << "the only place the old bytes are now";
 }
 
 TEST(LoadPseudoFileTest, FileOfUnknownSizeIsReadToItsEnd) {
