@@ -12,9 +12,12 @@
 #include "app/edit_commands.h"
 #include "app/editor_events.h"
 #include "app/help_commands.h"
+#include "app/options_dialog.h"
 #include "app/phone_components.h"
 #include "app/position_commands.h"
 #include "app/print_preview_dialog.h"
+#include "app/settings_file.h"
+#include "app/value_panel.h"
 #include "app/view_commands.h"
 #include "editor/widget/hex_editor_ex.h"
 
@@ -24,8 +27,6 @@ namespace {
 
 constexpr int kDesignWidth = 696;
 constexpr int kDesignHeight = 484;
-constexpr int kPanelWidth = 193;
-
 } // namespace
 
 MainWindow::MainWindow(const AppServices& services, QWidget* parent)
@@ -35,8 +36,14 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
         ownPrompts_ = std::make_unique<DesktopPrompts>();
         services_.prompts = ownPrompts_.get();
     }
+    settings_ = std::make_unique<SettingsFile>(
+        services_.settingsPath.isEmpty() ? SettingsFile::DefaultPath() : services_.settingsPath);
     context_.window = this;
     context_.prompts = services_.prompts;
+    context_.writeSetting = [this](const QString& section, const QString& key,
+                                   const QString& value) {
+        settings_->WriteSetting(section, key, value);
+    };
 
     setWindowTitle(QString::fromUtf8("Quillon v%1").arg(QString::fromUtf8(kVersion)));
     QPalette background = palette();
@@ -46,14 +53,16 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     actions_ = std::make_unique<ActionSet>(this);
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName("sSplitter1");
-    infoPanel_ = new QWidget(splitter_);
-    infoPanel_->setObjectName("pInfo");
-    infoPanel_->setMinimumWidth(kPanelWidth);
-    infoPanel_->hide();
     editor_ = new HexEditorEx(splitter_);
     editor_->setObjectName("HexEdit");
+    infoPanel_ = new ValuePanel(*editor_, splitter_);
+    infoPanel_->setObjectName("pInfo");
+    infoPanel_->setMinimumWidth(ValuePanel::kDesignWidth);
+    infoPanel_->resize(ValuePanel::kDesignWidth, infoPanel_->height());
+    infoPanel_->hide();
     splitter_->addWidget(infoPanel_);
     splitter_->addWidget(editor_);
+    splitter_->setSizes({ValuePanel::kDesignWidth, kDesignWidth - ValuePanel::kDesignWidth});
     splitter_->setStretchFactor(1, 1);
     splitter_->setCollapsible(0, false);
     setCentralWidget(splitter_);
@@ -68,17 +77,26 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     find_ = new FindCommands(*actions_, context_, this);
     help_ = new HelpCommands(*actions_, context_, this);
     BuildMenus();
-    documents_->SetPrintPreviewHandler([this] {
-        PrintPreviewDialog dialog(*editor_, this);
-        dialog.exec();
+    connect(documents_, &DocumentCommands::DocumentOpened, this, [this] {
+        positions_->ClearMarks();
+        ShowDocumentFacts();
     });
-    connect(documents_, &DocumentCommands::DocumentOpened, this,
-            [this] { positions_->ClearMarks(); });
+    connect(events_, &EditorEvents::SelectionChanged, this, &MainWindow::ShowSelection);
 
     resize(kDesignWidth, kDesignHeight);
     CenterOnScreen();
     setMinimumSize(kDesignWidth, kDesignHeight);
     LoadSettings();
+
+    options_ = new OptionsDialog(*editor_, *settings_, this);
+    options_->setObjectName("OptionsDialog");
+    options_->OnError = [this](const std::exception& error) {
+        context_.ShowError(QString::fromUtf8(error.what()));
+    };
+    help_->SetOptionsHandler([this] { options_->exec(); });
+    printPreview_ = new PrintPreviewDialog(*editor_, this);
+    printPreview_->setObjectName("PrintPreviewDialog");
+    documents_->SetPrintPreviewHandler([this] { printPreview_->exec(); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -169,9 +187,40 @@ void MainWindow::CenterOnScreen() {
     move((area.width() - width()) / 2, (area.height() - height()) / 2);
 }
 
+// Applies the settings file in its fixed order. Nothing is written meanwhile, and a value that
+// does not convert falls back to its default instead of stopping the rest.
 void MainWindow::LoadSettings() {
-    positions_->CreateMarks(10);
+    const SettingsFile::LoadingSettingsScope loading(*settings_);
+    const SettingsFile& settings = *settings_;
+    positions_->CreateMarks(ParseMarkCount(settings.ReadString("General", "MarkCount", "10")));
     context_.Run([this] { documents_->Close(); });
+    if (settings.ReadString("Edit", "ReadOnly", "0") == "1") {
+        actions_->Action("M2_Edit_ReadOnly")->trigger();
+    }
+    if (settings.ReadString("View", "InfoPanel", "0") == "1") {
+        actions_->Action("M4_View_Info")->trigger();
+    }
+    static const char* const codePages[] = {"ANSii1", "IBMASCII1", "EBCDIC1", "UNICODE1"};
+    const int codePage = ParseCodePage(settings.ReadString("View", "CodePage", "0"));
+    if (codePage >= 0 && codePage < 4) {
+        actions_->Action(codePages[codePage])->trigger();
+    }
+    positions_->ChooseOffsetFormat(settings.ReadString("View", "OffSetView", "0") == "0" ? 0 : 1);
+    context_.Run([this, &settings] { ApplyViewSettings(settings, *editor_); });
+}
+
+void MainWindow::ShowDocumentFacts() {
+    const DocumentFacts& facts = documents_->Facts();
+    infoPanel_->SetFileFacts(facts.info.shownName, facts.info.folder, facts.info.dosName,
+                             FormatSize(facts.size), QString("%1 b").arg(facts.size));
+    infoPanel_->SetPositions(facts.position, facts.length);
+    infoPanel_->UpdateValues(0, 2);
+}
+
+void MainWindow::ShowSelection() {
+    HexEditorCore& core = editor_->Core();
+    infoPanel_->SetPositions(core.SelectionStart(), core.DataLength());
+    infoPanel_->UpdateValues(-1, 2);
 }
 
 } // namespace quillon::app

@@ -12,7 +12,8 @@ class QToolBar;
 
 namespace quillon {
 class HexEditorEx;
-}
+class PrintPreviewDialog;
+} // namespace quillon
 
 namespace quillon::app {
 
@@ -22,8 +23,11 @@ class EditCommands;
 class EditorEvents;
 class FindCommands;
 class HelpCommands;
+class OptionsDialog;
 class PhoneComponents;
 class PositionCommands;
+class SettingsFile;
+class ValuePanel;
 class ViewCommands;
 
 // The program's window: the editor, the information panel, the menus, the tool bar and the
@@ -42,6 +46,9 @@ public:
     ViewCommands& View() { return *view_; }
     FindCommands& Find() { return *find_; }
     HelpCommands& Help() { return *help_; }
+    SettingsFile& Settings() { return *settings_; }
+    ValuePanel& Panel() { return *infoPanel_; }
+    OptionsDialog& Options() { return *options_; }
     // Null when the services had no phone backend.
     PhoneComponents* Phones() { return phones_.get(); }
 
@@ -50,13 +57,16 @@ private:
     void BuildMenus();
     void CenterOnScreen();
     void LoadSettings();
+    void ShowDocumentFacts();
+    void ShowSelection();
 
     AppServices services_;
     std::unique_ptr<UserPrompts> ownPrompts_;
+    std::unique_ptr<SettingsFile> settings_;
     CommandContext context_;
     std::unique_ptr<ActionSet> actions_;
     HexEditorEx* editor_ = nullptr;
-    QWidget* infoPanel_ = nullptr;
+    ValuePanel* infoPanel_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QMenu* offsetPopupMenu_ = nullptr;
@@ -69,6 +79,8 @@ private:
     PositionCommands* positions_ = nullptr;
     FindCommands* find_ = nullptr;
     HelpCommands* help_ = nullptr;
+    OptionsDialog* options_ = nullptr;
+    PrintPreviewDialog* printPreview_ = nullptr;
 };
 
 } // namespace quillon::app
