@@ -11,6 +11,7 @@
 #include "app/document_commands.h"
 #include "app/edit_commands.h"
 #include "app/editor_events.h"
+#include "app/find_replace_dialog.h"
 #include "app/help_commands.h"
 #include "app/options_dialog.h"
 #include "app/phone_components.h"
@@ -90,6 +91,12 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     setMinimumSize(kDesignWidth, kDesignHeight);
     LoadSettings();
 
+    findDialog_ = new FindReplaceDialog(*editor_, this);
+    find_->SetHooks({[this] { findDialog_->ShowFindDialog(false); },
+                     [this] { findDialog_->ShowFindDialog(true); },
+                     [this] {
+                         findDialog_->FindNext();
+                     }});
     options_ = new OptionsDialog(*editor_, *settings_, this);
     options_->setObjectName("OptionsDialog");
     options_->OnError = [this](const std::exception& error) {

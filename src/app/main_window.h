@@ -11,6 +11,7 @@ class QSplitter;
 class QToolBar;
 
 namespace quillon {
+class FindReplaceDialog;
 class HexEditorEx;
 class PrintPreviewDialog;
 } // namespace quillon
@@ -51,6 +52,7 @@ public:
     SettingsFile& Settings() { return *settings_; }
     ValuePanel& Panel() { return *infoPanel_; }
     OptionsDialog& Options() { return *options_; }
+    FindReplaceDialog& FindDialog() { return *findDialog_; }
     // Null when the services had no phone backend.
     PhoneComponents* Phones() { return phones_.get(); }
 
@@ -81,6 +83,7 @@ private:
     PositionCommands* positions_ = nullptr;
     FindCommands* find_ = nullptr;
     HelpCommands* help_ = nullptr;
+    FindReplaceDialog* findDialog_ = nullptr;
     OptionsDialog* options_ = nullptr;
     PrintPreviewDialog* printPreview_ = nullptr;
 };

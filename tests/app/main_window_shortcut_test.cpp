@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/help_commands.h"
 #include "main_window_fixture.h"
 
 namespace quillon::app::testing {
@@ -16,9 +17,14 @@ TEST_F(MainWindowTest, EveryShortcutOfTheActionTableRunsItsAction) {
         Editor().setFocus();
         return QTest::qWaitForWindowActive(&Window());
     };
-    // The print preview is modal; its own tests show it.
+    // The print preview and the find dialog are modal; their own tests show them.
     int previews = 0;
     Window().Documents().SetPrintPreviewHandler([&previews] { ++previews; });
+    int findCommands = 0;
+    const auto countFind = [&findCommands] {
+        ++findCommands;
+    };
+    Window().Find().SetHooks({countFind, countFind, countFind});
 
     int pressed = 0;
     for (const ActionRow& row : ActionTable()) {
@@ -36,6 +42,7 @@ TEST_F(MainWindowTest, EveryShortcutOfTheActionTableRunsItsAction) {
     }
     EXPECT_GT(pressed, 0);
     EXPECT_EQ(previews, 1);
+    EXPECT_EQ(findCommands, 3) << "Ctrl+F, Ctrl+R and F3";
     EXPECT_EQ(Core().SelectionCount(), 10) << "Ctrl+A selected all";
     EXPECT_EQ(prompts.messages.size(), 1u) << "F1 showed the help error";
 
