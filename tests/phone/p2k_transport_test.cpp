@@ -101,8 +101,9 @@ TEST_F(SendCommandTest, FirstSeemReadOnTheWire) {
     EXPECT_EQ(trace[1].outputSize, kP2KReplyBufferSize);
     EXPECT_EQ(trace[2].kind, WireEvent::Kind::Sleep);
     EXPECT_EQ(trace[2].duration, 1ms);
-    // Reply of 4 bytes: s = 0x0010, so the read asks for 2 * 1 + 0x10 + 4 = 0x16 bytes.
-    EXPECT_EQ(trace[3].input, (Bytes{0xC1, 0x01, 0x01, 0x00, 0x08, 0x00, 0x16, 0x00, 0x00}));
+    // Reply of 4 bytes in an 8-byte packet header: s = 0x000C, so the read asks for
+    // 2 * 1 + 0x0C + 4 = 0x12 bytes.
+    EXPECT_EQ(trace[3].input, (Bytes{0xC1, 0x01, 0x01, 0x00, 0x08, 0x00, 0x12, 0x00, 0x00}));
     EXPECT_EQ(trace[3].outputSize, kP2KReplyBufferSize);
     EXPECT_EQ(size, 3);
     EXPECT_EQ(Bytes(seem.begin(), seem.begin() + 3), (Bytes{0xAA, 0xBB, 0xCC}));
@@ -219,7 +220,7 @@ TEST_F(SendCommandTest, PollsFollowEachOtherWithoutPauseUntilReady) {
 TEST_F(SendCommandTest, ReadRequestLengthComesFromTheStatus) {
     OpenQuietly();
     // Pending count 2, size 0x0120: 2 * 2 + 0x120 + 4 = 296 bytes.
-    phone.SetRawStatusAnswer(Bytes{0, 0, 0, 0, 0, 0x02, 0x01, 0x20});
+    phone.SetRawStatusAnswer(Bytes{0x00, 0x02, 0x01, 0x20, 0, 0, 0, 0});
     SendEmpty(item);
     EXPECT_EQ(Exchanges().back().input,
               (Bytes{0xC1, 0x01, 0x02, 0x00, 0x08, 0x00, 0x28, 0x01, 0x00}));
@@ -227,7 +228,7 @@ TEST_F(SendCommandTest, ReadRequestLengthComesFromTheStatus) {
 
 TEST_F(SendCommandTest, ReadRequestNeverAsksForMoreThanTheReplyBufferHolds) {
     OpenQuietly();
-    phone.SetRawStatusAnswer(Bytes{0, 0, 0, 0, 0, 0x01, 0xFF, 0xFF});
+    phone.SetRawStatusAnswer(Bytes{0x00, 0x01, 0xFF, 0xFF, 0, 0, 0, 0});
     SendEmpty(item);
     const Bytes read = Exchanges().back().input;
     EXPECT_EQ((read[7] << 8) | read[6], static_cast<int>(kP2KReplyBufferSize));
@@ -272,13 +273,14 @@ TEST_F(SendCommandTest, AFailedReadFailsTheCommand) {
 
 TEST_F(SendCommandTest, AReadTooShortToHoldTheLengthFailsTheCommand) {
     OpenQuietly();
-    phone.SetRawReadAnswer(Bytes(15, 0x01));
+    // 4 driver bytes and 11 of the phone's: one short of the length field.
+    phone.SetRawReadAnswer(Bytes(11, 0x01));
     EXPECT_FALSE(SendEmpty(item));
 }
 
 TEST_F(SendCommandTest, AShortStatusIsNotReady) {
     OpenQuietly();
-    phone.SetRawStatusAnswer(Bytes{0, 0, 0, 0, 0, 1});
+    phone.SetRawStatusAnswer(Bytes{0x00, 0x01, 0x00}); // count, half the size
     EXPECT_FALSE(SendEmpty(item));
     EXPECT_EQ(Exchanges().size(), 201u);
 }

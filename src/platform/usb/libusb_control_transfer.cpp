@@ -86,6 +86,13 @@ std::uint16_t LittleEndian16(std::span<const std::uint8_t> bytes, std::size_t at
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
+// What the vendor driver puts in front of the data stage: its length, 32-bit little-endian.
+void PutDriverHeader(std::span<std::uint8_t> output, std::size_t dataStageBytes) {
+    for (std::size_t i = 0; i < kDriverHeaderSize; ++i) {
+        output[i] = static_cast<std::uint8_t>(dataStageBytes >> (8 * i));
+    }
+}
+
 // libusb reads 0 as "wait for ever"; every request here has a bound.
 unsigned int TimeoutMilliseconds(std::chrono::milliseconds timeout) {
     return static_cast<unsigned int>(std::clamp<long long>(timeout.count(), 1, 0x7FFFFFFF));
@@ -104,18 +111,19 @@ public:
         if (device_ == nullptr) {
             return {ExchangeOutcome::Error, 0, EBADF};
         }
-        if (input.size() < kSetupPacketSize) {
+        if (input.size() < kSetupPacketSize || output.size() < kDriverHeaderSize) {
             return {ExchangeOutcome::Error, 0, EINVAL};
         }
         const std::uint8_t requestType = input[0];
         const bool deviceToHost = (requestType & kDeviceToHost) != 0;
         const std::uint16_t length = LittleEndian16(input, 6);
+        const auto received = output.subspan(kDriverHeaderSize);
         std::vector<std::uint8_t> dataStage;
         std::uint8_t* data = nullptr;
         std::uint16_t dataLength = 0;
         if (deviceToHost) {
-            dataLength = static_cast<std::uint16_t>(std::min<std::size_t>(length, output.size()));
-            data = output.data();
+            dataLength = static_cast<std::uint16_t>(std::min<std::size_t>(length, received.size()));
+            data = received.data();
         } else {
             if (input.size() - kSetupPacketSize < length) {
                 return {ExchangeOutcome::Error, 0, EINVAL};
@@ -134,7 +142,9 @@ public:
         if (status < 0) {
             return {ExchangeOutcome::Error, 0, ErrnoOf(status)};
         }
-        return {ExchangeOutcome::Ok, deviceToHost ? static_cast<std::size_t>(status) : 0, 0};
+        const auto transferred = static_cast<std::size_t>(status);
+        PutDriverHeader(output, transferred);
+        return {ExchangeOutcome::Ok, kDriverHeaderSize + (deviceToHost ? transferred : 0), 0};
     }
 
     // A phone that vanished cannot be released; the channel is freed all the same.

@@ -66,7 +66,8 @@ TEST_F(LibusbControlTransferTest, HostToDeviceSendsTheSetupPacketAndItsDataStage
     auto channel = Open();
     const ExchangeResult result = channel->Exchange(input, output, 5000ms);
     EXPECT_EQ(result.outcome, ExchangeOutcome::Ok);
-    EXPECT_EQ(output, Bytes(5, 0xEE));
+    EXPECT_EQ(result.bytesReturned, 4u);
+    EXPECT_EQ(output, (Bytes{0x10, 0x00, 0x00, 0x00, 0xEE})); // the driver's count of 16 sent
 
     const auto log = usbdevfs.TakeLog();
     ASSERT_EQ(log.requests.size(), 1u);
@@ -79,15 +80,17 @@ TEST_F(LibusbControlTransferTest, HostToDeviceSendsTheSetupPacketAndItsDataStage
     EXPECT_EQ(sent.data, Bytes(input.begin() + 8, input.begin() + 24));
 }
 
-TEST_F(LibusbControlTransferTest, DeviceToHostWritesTheAnswerAtTheStartOfTheOutput) {
-    reply.data = {0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x10};
+TEST_F(LibusbControlTransferTest, DeviceToHostPutsTheDriverLengthBeforeTheAnswer) {
+    reply.data = {0x00, 0x01, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00};
     Bytes output(4101, 0xEE);
     auto channel = Open();
     const ExchangeResult result = channel->Exchange(kStatusRequest, output, 5000ms);
     EXPECT_EQ(result.outcome, ExchangeOutcome::Ok);
-    EXPECT_EQ(result.bytesReturned, 8u);
-    EXPECT_EQ(Bytes(output.begin(), output.begin() + 8), reply.data);
-    EXPECT_EQ(output[8], 0xEE);
+    EXPECT_EQ(result.bytesReturned, 12u);
+    EXPECT_EQ(Bytes(output.begin(), output.begin() + 4), (Bytes{0x08, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(Bytes(output.begin() + 4, output.begin() + 12), reply.data);
+    EXPECT_EQ(output[5], 0x01); // the pending count where the transport reads it
+    EXPECT_EQ(output[12], 0xEE);
 
     const auto log = usbdevfs.TakeLog();
     ASSERT_EQ(log.requests.size(), 1u);
@@ -104,15 +107,19 @@ TEST_F(LibusbControlTransferTest, DeviceToHostAsksForNoMoreThanTheOutputHolds) {
     const ExchangeResult result = channel->Exchange(readRequest, output, 5000ms);
     EXPECT_EQ(result.outcome, ExchangeOutcome::Ok);
     EXPECT_EQ(result.bytesReturned, 100u);
-    EXPECT_EQ(usbdevfs.TakeLog().requests.front().length, 100);
+    EXPECT_EQ(Bytes(output.begin(), output.begin() + 4), (Bytes{96, 0, 0, 0}));
+    EXPECT_EQ(usbdevfs.TakeLog().requests.front().length, 96);
 }
 
-TEST_F(LibusbControlTransferTest, ShortInputIsRefusedWithoutTouchingTheDevice) {
+TEST_F(LibusbControlTransferTest, ShortBuffersAreRefusedWithoutTouchingTheDevice) {
     const Bytes truncated{0x41, 0x02, 0x00, 0x00, 0x08, 0x00, 0x10, 0x00, 0x01}; // 16 announced
     Bytes output(5);
+    Bytes noRoomForTheDriverLength(3);
     auto channel = Open();
-    for (const Bytes& input : {Bytes{0xC1, 0x00, 0x00}, truncated}) {
-        const ExchangeResult result = channel->Exchange(input, output, 5000ms);
+    for (const auto& [input, out] :
+         {std::pair{Bytes{0xC1, 0x00, 0x00}, &output}, std::pair{truncated, &output},
+          std::pair{kStatusRequest, &noRoomForTheDriverLength}}) {
+        const ExchangeResult result = channel->Exchange(input, *out, 5000ms);
         EXPECT_EQ(result.outcome, ExchangeOutcome::Error);
         EXPECT_EQ(result.errorCode, EINVAL);
     }

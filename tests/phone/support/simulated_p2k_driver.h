@@ -37,8 +37,9 @@ private:
     std::chrono::milliseconds now_{0};
 };
 
-// The control-transfer driver with the simulated phone standing directly behind it: every
-// exchange is recorded byte for byte and answered by SimulatedP2KPhone::Transfer.
+// The vendor driver with the simulated phone standing directly behind it: every exchange is
+// recorded byte for byte and answered by SimulatedP2KPhone::Transfer, and the output gets the
+// driver's 4-byte length in front of the phone's data stage, as the real driver returns it.
 class SimulatedP2KDriver final : public ControlTransferDriver {
 public:
     static constexpr const char* kDevicePath = "/dev/bus/usb/001/002";

@@ -14,8 +14,11 @@ constexpr std::uint8_t kStatusRequest = 0x00;
 constexpr std::uint8_t kReadRequest = 0x01;
 constexpr std::uint16_t kP2KInterface = 8;
 constexpr std::size_t kCommandHeaderSize = 8;
-constexpr std::size_t kPacketHeaderSize = 12;
+constexpr std::size_t kPacketHeaderSize = 8;
 constexpr std::size_t kStatusSize = 8;
+constexpr std::uint16_t kReplyIdFlag = 0x8000;
+constexpr std::uint16_t kDoneWithData = 0x8;
+constexpr std::uint16_t kDoneWithoutData = 0x6;
 
 constexpr std::uint16_t kReadSeemCommand = 0x20;
 constexpr std::uint16_t kWriteSeemCommand = 0x2F;
@@ -139,9 +142,9 @@ TransferAnswer SimulatedP2KPhone::Status(std::uint16_t wLength) {
     }
     if (ready) {
         const std::size_t size = kPacketHeaderSize + replies_.front().data.size();
-        status[5] = faults_.pendingCount.value_or(1);
-        status[6] = static_cast<std::uint8_t>(size >> 8);
-        status[7] = static_cast<std::uint8_t>(size);
+        status[1] = faults_.pendingCount.value_or(1);
+        status[2] = static_cast<std::uint8_t>(size >> 8);
+        status[3] = static_cast<std::uint8_t>(size);
     }
     return Answer(std::move(status), wLength);
 }
@@ -169,9 +172,9 @@ TransferAnswer SimulatedP2KPhone::Read(std::uint16_t wLength) {
 
 std::vector<std::uint8_t> SimulatedP2KPhone::EncodePacket(const Reply& reply) const {
     std::vector<std::uint8_t> packet;
-    PutBigEndian16(packet, reply.sequence);
-    PutBigEndian16(packet, reply.code);
-    packet.insert(packet.end(), 4, 0);
+    PutBigEndian16(packet, reply.sequence | kReplyIdFlag);
+    const std::uint16_t result = reply.data.empty() ? kDoneWithoutData : kDoneWithData;
+    PutBigEndian16(packet, (result << 12) | (reply.code & 0x0FFF));
     PutBigEndian16(packet, faults_.declaredLength.value_or(reply.data.size()));
     packet.insert(packet.end(), 2, 0);
     packet.insert(packet.end(), reply.data.begin(), reply.data.end());

@@ -48,12 +48,15 @@ struct PhoneFaults {
 // driver in unit tests, an ioctl handler in device tests). It holds seems, a small file
 // system and the model seem 0117_0001. Thread-safe: every member locks.
 //
-// Wire layout of its answers (beyond the bytes the host relies on, the layout is the phone's):
-//   status (C1 00): 8 bytes; 4-5 pending count (big-endian, so byte 5 is the count),
-//                   6-7 size s of the queued reply packets (big-endian)
+// Wire layout of its answers, the data stages as they leave the phone (the driver puts its own
+// 4 bytes in front; beyond the bytes the host relies on, the layout is the phone's):
+//   status (C1 00): 8 bytes; 0-1 pending count (big-endian), 2-3 size s of the queued reply
+//                   packets (big-endian), 4-7 zero
 //   read   (C1 01): 0-1 packet count, 2-3 s, 4-5 size of the packet, then the packet:
-//                   6-7 sequence, 8-9 command, 10-13 zero, 14-15 data length L, 16-17 zero,
-//                   18.. the L data bytes; s = 12 + L, so the host asks for 18 + L bytes.
+//                   6-7 the command's packet id with bit 15 set, 8-9 the result in the top
+//                   nibble (8 done with data, 6 done without) over the command, 10-11 data
+//                   length L, 12-13 zero, 14.. the L data bytes; s = 8 + L, so the host asks
+//                   for 14 + L bytes.
 // Replies: seem read: status byte (0 = found) then the seem; seem write: one status byte;
 // file open / write: one status byte; file read: the file bytes, no status; file close: empty.
 class SimulatedP2KPhone {
