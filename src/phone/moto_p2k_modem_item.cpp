@@ -122,8 +122,7 @@ bool MotoP2KModemItem::SendRequest(std::span<const std::uint8_t> payload, std::u
     const std::size_t n = payload.size();
     Bytes request(kRequestHeaderSize + n + kRequestTrailerSize, 0);
     PutSetup(request, 0x41, 0x02, 0, n + 8);
-    const Bytes header = BigEndianWords(
-        {static_cast<std::uint16_t>(sequenceNumber_), command, static_cast<std::uint16_t>(n)});
+    const Bytes header = BigEndianWords({PacketId(), command, static_cast<std::uint16_t>(n)});
     std::copy(header.begin(), header.end(), request.begin() + 8);
     std::copy(payload.begin(), payload.end(), request.begin() + kRequestHeaderSize);
 
@@ -131,6 +130,11 @@ bool MotoP2KModemItem::SendRequest(std::span<const std::uint8_t> payload, std::u
     // A send that times out may still have reached the phone, so only a real error stops here.
     return channel_->Exchange(request, output, kDeviceRequestTimeout).outcome !=
            ExchangeOutcome::Error;
+}
+
+// Phones number their packets in 12 bits and echo the id with bit 15 set in the reply.
+std::uint16_t MotoP2KModemItem::PacketId() const {
+    return static_cast<std::uint16_t>(sequenceNumber_ & kP2KPacketIdMask);
 }
 
 bool MotoP2KModemItem::PollUntilReady(std::span<std::uint8_t> replyBuffer) {

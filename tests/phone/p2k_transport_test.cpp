@@ -168,6 +168,19 @@ TEST_F(SendCommandTest, SequenceNumbersCountEveryCommandIncludingFailedOnes) {
     EXPECT_EQ(Bytes(third.begin() + 8, third.begin() + 10), (Bytes{0x00, 0x03}));
 }
 
+TEST_F(SendCommandTest, PacketIdWrapsWithinTwelveBits) {
+    OpenQuietly();
+    for (int i = 0; i < 0x1001; ++i) {
+        SendEmpty(item);
+    }
+    EXPECT_EQ(item.SequenceNumber(), 0x1001u);
+    const auto commands = phone.Commands();
+    ASSERT_EQ(commands.size(), 0x1001u);
+    EXPECT_EQ(commands[0x0FFE].sequence, 0x0FFF);
+    EXPECT_EQ(commands[0x0FFF].sequence, 0x0000);
+    EXPECT_EQ(commands[0x1000].sequence, 0x0001);
+}
+
 TEST_F(SendCommandTest, SequenceNumberStaysWithTheItemAcrossCloseAndOpen) {
     OpenQuietly();
     SendEmpty(item);
