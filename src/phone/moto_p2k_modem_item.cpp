@@ -171,11 +171,17 @@ bool MotoP2KModemItem::ReadReply(std::span<std::uint8_t> replyBuffer, std::span<
     if (result.outcome != ExchangeOutcome::Ok || result.bytesReturned < kReplyLengthOffset + 2) {
         return false;
     }
-    replyLength = static_cast<std::uint16_t>((replyBuffer[kReplyLengthOffset] << 8) |
-                                             replyBuffer[kReplyLengthOffset + 1]);
+    const std::uint16_t stated = static_cast<std::uint16_t>((replyBuffer[kReplyLengthOffset] << 8) |
+                                                            replyBuffer[kReplyLengthOffset + 1]);
     const std::size_t received =
         result.bytesReturned > kP2KReplyDataOffset ? result.bytesReturned - kP2KReplyDataOffset : 0;
-    const std::size_t copied = std::min({std::size_t{replyLength}, received, reply.size()});
+    // A reply shorter than it says is malformed: the caller must never see bytes the phone did
+    // not send in it.
+    if (stated > received) {
+        return false;
+    }
+    replyLength = stated;
+    const std::size_t copied = std::min(std::size_t{replyLength}, reply.size());
     std::copy_n(replyBuffer.begin() + kP2KReplyDataOffset, copied, reply.begin());
     return true;
 }

@@ -59,7 +59,8 @@ public:
     bool Close();
 
     // One command transaction. `reply` is the room the caller gives; `replyLength` is the
-    // length the phone stated, which may exceed what was copied. Fails at once when closed.
+    // length the phone stated, which may exceed the room (the copy stops there). A reply that
+    // states more data than arrived fails the command. Fails at once when closed.
     bool SendCommand(std::uint16_t command, std::span<const std::uint8_t> payload,
                      std::span<std::uint8_t> reply, std::uint16_t& replyLength);
 

@@ -323,11 +323,39 @@ TEST_P(OverlongReplyTest, CopyStaysInsideEveryBuffer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, OverlongReplyTest,
-    ::testing::Values(OverlongCase{300, 300, 256, 256}, // longer than the service's room
-                      OverlongCase{5000, 5000, 8192, kP2KReplyDataRoom}, // than the reply buffer
-                      OverlongCase{3, 200, 256, 3},                      // states more than it sent
-                      OverlongCase{40, 10, 256, 10},                     // states less than it sent
-                      OverlongCase{1, 0xFFFF, 1, 1}));
+    ::testing::Values(OverlongCase{300, 300, 256, 256}, // longer than the room
+                      OverlongCase{40, 10, 256, 10},    // states less than it sent
+                      OverlongCase{kP2KReplyDataRoom, kP2KReplyDataRoom, 8192, kP2KReplyDataRoom},
+                      OverlongCase{1, 0, 1, 0}));
+
+struct ShortCase {
+    const char* name;
+    std::size_t dataSize;   // bytes the phone really sends
+    std::uint16_t declared; // L it states
+};
+
+class ShortReplyTest : public P2KItemTest, public ::testing::WithParamInterface<ShortCase> {};
+
+// The caller's buffer still holds an earlier reply; none of it may pass for this one's data.
+TEST_P(ShortReplyTest, FailsTheCommandAndHandsBackNothing) {
+    const ShortCase c = GetParam();
+    OpenQuietly();
+    Bytes reply(8192, 0x55);
+    phone.SetNextReplyData(Bytes(c.dataSize, 0x77));
+    SetFaults([&](sim::PhoneFaults& f) { f.declaredLength = c.declared; });
+    std::uint16_t length = 9;
+    EXPECT_FALSE(item.SendCommand(0x20, {}, reply, length));
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(reply, Bytes(8192, 0x55));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ShortReplyTest,
+    ::testing::Values(ShortCase{"StatesMoreThanItSent", 3, 200},
+                      ShortCase{"StatesTheLargestLength", 1, 0xFFFF},
+                      // Sent whole, but more than the reply buffer takes in after its header.
+                      ShortCase{"BeyondTheReplyBuffer", 5000, 5000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SendCommandTest, AClosedItemFailsAtOnce) {
     EXPECT_FALSE(SendEmpty(item));
