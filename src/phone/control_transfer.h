@@ -50,12 +50,14 @@ public:
     virtual int Close() = 0;
 };
 
-// The "driver" behind the P2K control code: opens a device path from USBDevise::DevicePath.
+// The "driver" behind the P2K control code: opens a device path from USBDevise::DevicePath
+// and takes the phone's Test Command interface (USBDevise::InterfaceNumber) for the channel.
 class ControlTransferDriver {
 public:
     virtual ~ControlTransferDriver() = default;
     // Null on failure, with `error` set to an errno value.
-    virtual std::unique_ptr<ControlChannel> Open(const std::string& devicePath, int& error) = 0;
+    virtual std::unique_ptr<ControlChannel> Open(const std::string& devicePath,
+                                                 std::uint8_t interfaceNumber, int& error) = 0;
 };
 
 } // namespace quillon

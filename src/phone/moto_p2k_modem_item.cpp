@@ -58,13 +58,13 @@ void PutLittleEndian16(std::span<std::uint8_t> out, std::size_t at, std::size_t 
     out[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-// The setup packet of a P2K request to interface 8.
+// The setup packet of a P2K request; its index names the Test Command interface.
 void PutSetup(std::span<std::uint8_t> out, std::uint8_t requestType, std::uint8_t request,
-              std::uint16_t value, std::size_t length) {
+              std::uint16_t value, std::uint8_t interfaceNumber, std::size_t length) {
     out[0] = requestType;
     out[1] = request;
     PutLittleEndian16(out, 2, value);
-    PutLittleEndian16(out, 4, 8);
+    PutLittleEndian16(out, 4, interfaceNumber);
     PutLittleEndian16(out, 6, length);
 }
 
@@ -96,7 +96,7 @@ bool MotoP2KModemItem::Open() {
         return true;
     }
     int error = 0;
-    channel_ = driver_.Open(modemInfo_.DevicePath, error);
+    channel_ = driver_.Open(modemInfo_.DevicePath, modemInfo_.InterfaceNumber, error);
     return ReportOutcome(IsOpen(), "Open Phone", "Open Phone Failed");
 }
 
@@ -121,7 +121,7 @@ bool MotoP2KModemItem::SendCommand(std::uint16_t command, std::span<const std::u
 bool MotoP2KModemItem::SendRequest(std::span<const std::uint8_t> payload, std::uint16_t command) {
     const std::size_t n = payload.size();
     Bytes request(kRequestHeaderSize + n + kRequestTrailerSize, 0);
-    PutSetup(request, 0x41, 0x02, 0, n + 8);
+    PutSetup(request, 0x41, 0x02, 0, modemInfo_.InterfaceNumber, n + 8);
     const Bytes header = BigEndianWords({PacketId(), command, static_cast<std::uint16_t>(n)});
     std::copy(header.begin(), header.end(), request.begin() + 8);
     std::copy(payload.begin(), payload.end(), request.begin() + kRequestHeaderSize);
@@ -139,7 +139,7 @@ std::uint16_t MotoP2KModemItem::PacketId() const {
 
 bool MotoP2KModemItem::PollUntilReady(std::span<std::uint8_t> replyBuffer) {
     std::array<std::uint8_t, kFetchRequestSize> status{};
-    PutSetup(status, 0xC1, 0x00, 0, kStatusSize);
+    PutSetup(status, 0xC1, 0x00, 0, modemInfo_.InterfaceNumber, kStatusSize);
     const auto deadline = clock_.Now() + kP2KPollPhase;
     for (int poll = 0; poll < kP2KMaxStatusPolls; ++poll) {
         const auto remaining = deadline - clock_.Now();
@@ -163,7 +163,7 @@ bool MotoP2KModemItem::ReadReply(std::span<std::uint8_t> replyBuffer, std::span<
     const std::size_t pending = replyBuffer[5];
     const std::size_t size = (std::size_t{replyBuffer[6]} << 8) | replyBuffer[7];
     std::array<std::uint8_t, kFetchRequestSize> read{};
-    PutSetup(read, 0xC1, 0x01, static_cast<std::uint16_t>(pending),
+    PutSetup(read, 0xC1, 0x01, static_cast<std::uint16_t>(pending), modemInfo_.InterfaceNumber,
              std::min(2 * pending + size + 4, kP2KReplyBufferSize));
 
     const ExchangeResult result = channel_->Exchange(read, replyBuffer, kDeviceRequestTimeout);

@@ -109,6 +109,28 @@ TEST_F(SendCommandTest, FirstSeemReadOnTheWire) {
     EXPECT_EQ(Bytes(seem.begin(), seem.begin() + 3), (Bytes{0xAA, 0xBB, 0xCC}));
 }
 
+// A phone whose Test Command interface is not 8: the item claims the listed interface and
+// names it in the index of every setup packet; nothing else changes.
+TEST(TestCommandInterfaceTest, RequestsNameTheListedInterface) {
+    sim::SimulatedP2KPhone phone(5);
+    sim::SimulatedP2KDriver driver(phone);
+    sim::ManualClock clock;
+    USBDevise devise;
+    devise.DevicePath = sim::SimulatedP2KDriver::kDevicePath;
+    devise.InterfaceNumber = 5;
+    MotoP2KModemItem item(devise, driver, clock);
+    ASSERT_TRUE(item.Open());
+    EXPECT_EQ(driver.ClaimedInterface(), 5);
+    EXPECT_TRUE(SendEmpty(item));
+
+    const auto exchanges = driver.Exchanges();
+    ASSERT_EQ(exchanges.size(), 3u);
+    for (const WireEvent& exchange : exchanges) {
+        EXPECT_EQ(Bytes(exchange.input.begin() + 4, exchange.input.begin() + 6), (Bytes{5, 0}));
+    }
+    EXPECT_EQ(exchanges[1].input, (Bytes{0xC1, 0x00, 0x00, 0x00, 0x05, 0x00, 0x08, 0x00, 0x00}));
+}
+
 struct PayloadSizeCase {
     std::size_t n;
     Bytes dataStageLength; // bytes 6-7, little-endian

@@ -61,7 +61,7 @@ TEST(SimulatedP2KDriverTest, PutsTheDriverLengthInFrontOfTheDataStage) {
     phone.SetSeem(0x0117, 0x0001, {0xAA, 0xBB, 0xCC});
     SimulatedP2KDriver driver(phone);
     int error = 0;
-    auto channel = driver.Open(SimulatedP2KDriver::kDevicePath, error);
+    auto channel = driver.Open(SimulatedP2KDriver::kDevicePath, 8, error);
     ASSERT_NE(channel, nullptr);
     Bytes command = kCommandSetup;
     command.insert(command.end(), kReadSeemStage.begin(), kReadSeemStage.end());

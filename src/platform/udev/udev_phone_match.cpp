@@ -87,6 +87,10 @@ USBDevise DeviseOf(DeviseFamily family, udev_device* node, udev_device* usbInter
                         Upper(Attribute(usbDevice, "idProduct"));
     devise.Mfg = Attribute(usbDevice, "manufacturer");
     devise.FriendlyName = Joined(devise.Mfg, Attribute(usbDevice, "product"));
+    if (const auto number = ParseHex(Attribute(usbInterface, "bInterfaceNumber"));
+        number && *number <= 0xFF) {
+        devise.InterfaceNumber = static_cast<std::uint8_t>(*number);
+    }
     if (const char* driver =
             usbInterface != nullptr ? udev_device_get_driver(usbInterface) : nullptr) {
         devise.Service = driver;

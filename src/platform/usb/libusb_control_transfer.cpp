@@ -14,7 +14,6 @@ namespace quillon {
 
 namespace {
 
-constexpr int kP2KInterface = 8;
 constexpr std::size_t kSetupPacketSize = 8;
 constexpr std::uint8_t kDeviceToHost = 0x80;
 
@@ -100,8 +99,8 @@ unsigned int TimeoutMilliseconds(std::chrono::milliseconds timeout) {
 
 class LibusbControlChannel final : public ControlChannel {
 public:
-    LibusbControlChannel(libusb_context* context, libusb_device_handle* device)
-        : context_(context), device_(device) {}
+    LibusbControlChannel(libusb_context* context, libusb_device_handle* device, int interfaceNumber)
+        : context_(context), device_(device), interfaceNumber_(interfaceNumber) {}
     LibusbControlChannel(const LibusbControlChannel&) = delete;
     LibusbControlChannel& operator=(const LibusbControlChannel&) = delete;
     ~LibusbControlChannel() override { Release(); }
@@ -159,7 +158,7 @@ public:
 private:
     void Release() {
         if (device_ != nullptr) {
-            libusb_release_interface(device_, kP2KInterface);
+            libusb_release_interface(device_, interfaceNumber_);
             libusb_close(device_);
             device_ = nullptr;
         }
@@ -171,6 +170,7 @@ private:
 
     libusb_context* context_;
     libusb_device_handle* device_;
+    int interfaceNumber_;
 };
 
 bool IsMotorola(libusb_device* device) {
@@ -199,19 +199,20 @@ int OpenAt(libusb_context* context, BusAddress where, libusb_device_handle*& dev
     return status;
 }
 
-// Claims the P2K interface; a kernel driver bound to it is detached now and re-attached when
-// the interface is released.
-int ClaimP2KInterface(libusb_device_handle* device) {
+// Claims the Test Command interface; a kernel driver bound to it is detached now and
+// re-attached when the interface is released.
+int ClaimP2KInterface(libusb_device_handle* device, int interfaceNumber) {
     const int detach = libusb_set_auto_detach_kernel_driver(device, 1);
     if (detach != LIBUSB_SUCCESS && detach != LIBUSB_ERROR_NOT_SUPPORTED) {
         return detach;
     }
-    return libusb_claim_interface(device, kP2KInterface);
+    return libusb_claim_interface(device, interfaceNumber);
 }
 
 } // namespace
 
 std::unique_ptr<ControlChannel> LibusbControlTransferDriver::Open(const std::string& devicePath,
+                                                                  std::uint8_t interfaceNumber,
                                                                   int& error) {
     const auto where = ParseNodePath(devicePath);
     if (!where) {
@@ -227,7 +228,7 @@ std::unique_ptr<ControlChannel> LibusbControlTransferDriver::Open(const std::str
     libusb_device_handle* device = nullptr;
     status = OpenAt(context, *where, device);
     if (status == LIBUSB_SUCCESS) {
-        status = ClaimP2KInterface(device);
+        status = ClaimP2KInterface(device, interfaceNumber);
         if (status != LIBUSB_SUCCESS) {
             libusb_close(device);
         }
@@ -238,7 +239,7 @@ std::unique_ptr<ControlChannel> LibusbControlTransferDriver::Open(const std::str
         return nullptr;
     }
     error = 0;
-    return std::make_unique<LibusbControlChannel>(context, device);
+    return std::make_unique<LibusbControlChannel>(context, device, interfaceNumber);
 }
 
 } // namespace quillon

@@ -437,11 +437,11 @@ void PhoneTestbed::Attach(const std::string& node, void* handler) {
 }
 
 std::string PhoneTestbed::PlugP2K(const UsbPhone& phone, UsbdevfsEmulation& usbdevfs,
-                                  const std::string& interfaceText) {
-    Add(DeviceRecord(phone, {{8, 0xFF, 0xFF, 0xFF, interfaceText, ""}}));
+                                  const std::string& interfaceText, int interfaceNumber) {
+    Add(DeviceRecord(phone, {{interfaceNumber, 0xFF, 0xFF, 0xFF, interfaceText, ""}}));
     Attach(phone.NodePath(), usbdevfs.state_->handler);
     plugged_.push_back(DeviceSyspath(phone));
-    plugged_.push_back(InterfaceSyspath(phone, 8));
+    plugged_.push_back(InterfaceSyspath(phone, interfaceNumber));
     return DeviceSyspath(phone);
 }
 

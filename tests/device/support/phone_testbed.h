@@ -117,7 +117,8 @@ public:
 
     // Each returns the sysfs path of the USB device.
     std::string PlugP2K(const UsbPhone& phone, UsbdevfsEmulation& usbdevfs,
-                        const std::string& interfaceText = "Motorola Test Command");
+                        const std::string& interfaceText = "Motorola Test Command",
+                        int interfaceNumber = 8);
     // `interfaceText` is the string of the modem's communication interface.
     std::string PlugModem(const UsbPhone& phone, const std::string& tty,
                           const std::string& interfaceText = "Motorola Communication Interface");

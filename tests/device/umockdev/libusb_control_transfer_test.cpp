@@ -22,7 +22,7 @@ protected:
 
     std::unique_ptr<ControlChannel> Open() {
         int error = -1;
-        auto channel = driver.Open(phone.NodePath(), error);
+        auto channel = driver.Open(phone.NodePath(), 8, error);
         EXPECT_NE(channel, nullptr);
         EXPECT_EQ(error, 0);
         return channel;
@@ -177,7 +177,7 @@ TEST_F(LibusbControlTransferTest, OpenFailsForAPathThatIsNoPresentUsbDevice) {
                           Case{"/dev/bus/usb/001/", ENOENT}, Case{"/dev/bus/usb/x/002", ENOENT}}) {
         SCOPED_TRACE(c.path);
         int error = 0;
-        EXPECT_EQ(driver.Open(c.path, error), nullptr);
+        EXPECT_EQ(driver.Open(c.path, 8, error), nullptr);
         EXPECT_EQ(error, c.error);
     }
     EXPECT_TRUE(usbdevfs.TakeLog().claimed.empty());
@@ -188,7 +188,7 @@ TEST_F(LibusbControlTransferTest, OpenLeavesOtherMakersDevicesAlone) {
     const UsbPhone other = PhoneAt(5, 0x1234);
     bed.PlugP2K(other, otherUsbdevfs);
     int error = 0;
-    EXPECT_EQ(driver.Open(other.NodePath(), error), nullptr);
+    EXPECT_EQ(driver.Open(other.NodePath(), 8, error), nullptr);
     EXPECT_EQ(error, ENODEV);
     EXPECT_TRUE(otherUsbdevfs.TakeLog().claimed.empty());
 }

@@ -1,4 +1,6 @@
+#include "phone/moto_p2k_mode.h"
 #include "phone/moto_p2k_modem_item.h"
+#include "platform/udev/udev_device_source.h"
 #include "platform/usb/libusb_control_transfer.h"
 #include "support/phone_testbed.h"
 #include "support/simulated_phone_usbdevfs.h"
@@ -23,8 +25,9 @@ class RecordingDriver final : public ControlTransferDriver {
 public:
     explicit RecordingDriver(ControlTransferDriver& inner) : inner_(inner) {}
 
-    std::unique_ptr<ControlChannel> Open(const std::string& devicePath, int& error) override {
-        auto channel = inner_.Open(devicePath, error);
+    std::unique_ptr<ControlChannel> Open(const std::string& devicePath,
+                                         std::uint8_t interfaceNumber, int& error) override {
+        auto channel = inner_.Open(devicePath, interfaceNumber, error);
         if (!channel) {
             return nullptr;
         }
@@ -99,6 +102,40 @@ TEST_F(P2KOverLibusbTest, FirstSeemReadTravelsAsWrittenAndReadsBehindTheDriverBy
     const auto log = usbdevfs.TakeLog();
     ASSERT_EQ(log.requests.size(), 3u);
     EXPECT_EQ(log.requests[0].data, Bytes(first.begin() + 8, first.begin() + 24));
+}
+
+// A later phone whose Test Command interface is number 5: listed with it, claimed by it, and
+// every request addressed to it.
+TEST(TestCommandInterfaceTest, APhoneOnInterfaceFiveIsListedOpenedAndAddressed) {
+    PhoneTestbed bed;
+    const UsbPhone phone;
+    sim::SimulatedP2KPhone simulated(5);
+    simulated.SetSeem(0x0032, 0x0001, {0x01, 0x02});
+    UsbdevfsEmulation usbdevfs{Answering(simulated)};
+    usbdevfs.BindKernelDriver(5, "p2k_vendor");
+    bed.PlugP2K(phone, usbdevfs, "Motorola Test Command", 5);
+
+    UdevDeviceSource source;
+    LibusbControlTransferDriver libusb;
+    MotoP2KMode p2k(source, libusb);
+    ASSERT_EQ(p2k.DeviseList().Count(), 1);
+    MotoP2KModemItem* item = p2k.DeviseList().GetItem(0);
+    EXPECT_EQ(item->ModemInfo().InterfaceNumber, 5);
+    ASSERT_TRUE(item->Open());
+    Bytes seem(255);
+    std::uint16_t size = 0;
+    EXPECT_TRUE(item->ReadSeem(0x0032, 0x0001, 0, 0, seem, size));
+    EXPECT_EQ(Bytes(seem.begin(), seem.begin() + size), (Bytes{0x01, 0x02}));
+    EXPECT_TRUE(item->Close());
+
+    const auto log = usbdevfs.TakeLog();
+    EXPECT_EQ(log.detached, std::vector<unsigned>{5});
+    EXPECT_EQ(log.claimed, std::vector<unsigned>{5});
+    EXPECT_EQ(log.released, std::vector<unsigned>{5});
+    ASSERT_EQ(log.requests.size(), 3u);
+    for (const ControlRequest& request : log.requests) {
+        EXPECT_EQ(request.index, 5);
+    }
 }
 
 } // namespace

@@ -71,10 +71,10 @@ SimulatedP2KDriver::SimulatedP2KDriver(SimulatedP2KPhone& phone, std::string dev
     : phone_(phone), devicePath_(std::move(devicePath)) {}
 
 std::unique_ptr<ControlChannel> SimulatedP2KDriver::Open(const std::string& devicePath,
-                                                         int& error) {
+                                                         std::uint8_t interfaceNumber, int& error) {
     ++opens_;
     error = openError_;
-    if (error == 0 && devicePath != devicePath_) {
+    if (error == 0 && (devicePath != devicePath_ || interfaceNumber != phone_.InterfaceNumber())) {
         error = ENOENT;
     }
     if (error == 0 && phone_.Gone()) {
@@ -83,6 +83,7 @@ std::unique_ptr<ControlChannel> SimulatedP2KDriver::Open(const std::string& devi
     if (error != 0) {
         return nullptr;
     }
+    claimedInterface_ = interfaceNumber;
     return std::make_unique<Channel>(*this);
 }
 

@@ -12,7 +12,6 @@ constexpr std::uint8_t kDeviceToHostVendorInterface = 0xC1;
 constexpr std::uint8_t kCommandRequest = 0x02;
 constexpr std::uint8_t kStatusRequest = 0x00;
 constexpr std::uint8_t kReadRequest = 0x01;
-constexpr std::uint16_t kP2KInterface = 8;
 constexpr std::size_t kCommandHeaderSize = 8;
 constexpr std::size_t kPacketHeaderSize = 8;
 constexpr std::size_t kStatusSize = 8;
@@ -69,7 +68,8 @@ std::vector<std::uint8_t> DefaultModelSeem() {
 
 } // namespace
 
-SimulatedP2KPhone::SimulatedP2KPhone() {
+SimulatedP2KPhone::SimulatedP2KPhone(std::uint8_t interfaceNumber)
+    : interfaceNumber_(interfaceNumber) {
     seems_[{kModelSeem, kModelRecord}] = DefaultModelSeem();
 }
 
@@ -80,7 +80,7 @@ TransferAnswer SimulatedP2KPhone::Transfer(std::span<const std::uint8_t> setup,
         return Failure(ENODEV);
     }
     ++transfers_;
-    if (setup.size() < 8 || LittleEndian16(setup, 4) != kP2KInterface) {
+    if (setup.size() < 8 || LittleEndian16(setup, 4) != interfaceNumber_) {
         return Failure(EPIPE);
     }
     const std::uint16_t wLength = LittleEndian16(setup, 6);

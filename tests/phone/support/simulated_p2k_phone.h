@@ -1,6 +1,7 @@
 #pragma once
 
 #include "phone/control_transfer.h"
+#include "phone/usb_devise.h"
 
 #include <cstdint>
 #include <deque>
@@ -64,7 +65,9 @@ public:
     static constexpr std::uint16_t kModelSeem = 0x0117;
     static constexpr std::uint16_t kModelRecord = 0x0001;
 
-    SimulatedP2KPhone();
+    // `interfaceNumber` is the phone's Test Command interface: requests to any other index stall.
+    explicit SimulatedP2KPhone(std::uint8_t interfaceNumber = kP2KDefaultInterface);
+    std::uint8_t InterfaceNumber() const { return interfaceNumber_; }
 
     TransferAnswer Transfer(std::span<const std::uint8_t> setup,
                             std::span<const std::uint8_t> dataStage);
@@ -106,6 +109,7 @@ private:
     std::vector<std::uint8_t> FileCommand(std::span<const std::uint8_t> payload);
     std::vector<std::uint8_t> EncodePacket(const Reply& reply) const;
 
+    const std::uint8_t interfaceNumber_;
     mutable std::mutex mutex_;
     std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> seems_;
     std::map<std::string, std::vector<std::uint8_t>> files_;
