@@ -16,7 +16,8 @@ inline constexpr std::uint8_t kP2KDefaultInterface = 8;
 // One enumerated device of a phone family, as the application's users see it in ModemInfo. The
 // Linux backend fills the commented fields from udev and leaves every other field empty or 0.
 struct USBDevise {
-    std::uint32_t DevInst = 0; // stable number of the device: a hash of its sysfs path
+    std::uint32_t DevInst = 0; // this connection of the device: its sysfs path and bus device
+                               // number hashed, stable while plugged in, new on reconnection
     std::string DevicePath;    // the node to open (/dev/bus/usb/BBB/DDD, /dev/ttyACMn, /dev/sdX)
     std::uint32_t Capabilities = 0;
     std::string DeviceClass;

@@ -14,6 +14,7 @@
 #include <scsi/sg.h>
 #include <termios.h>
 #include <umockdev.h>
+#include <unistd.h>
 
 namespace quillon::device_test {
 
@@ -493,6 +494,13 @@ void PhoneTestbed::Unplug(const std::string& usbDeviceSyspath) {
         umockdev_testbed_uevent(testbed_, path.c_str(), "remove");
     }
     umockdev_testbed_remove_device(testbed_, usbDeviceSyspath.c_str());
+    // umockdev leaves the bus links behind, so the same port could not be plugged in again.
+    gchar* root = umockdev_testbed_get_root_dir(testbed_);
+    const std::string busDevices = std::string(root) + "/sys/bus/usb/devices/";
+    g_free(root);
+    for (const std::string& path : gone) {
+        ::unlink((busDevices + path.substr(path.rfind('/') + 1)).c_str());
+    }
     std::erase_if(plugged_, [&](const std::string& path) {
         return std::find(gone.begin(), gone.end(), path) != gone.end();
     });
