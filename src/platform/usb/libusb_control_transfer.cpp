@@ -1,6 +1,7 @@
 #include "platform/usb/libusb_control_transfer.h"
 
 #include "phone/usb_devise.h"
+#include "platform/usb/libusb_context.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -99,8 +100,8 @@ unsigned int TimeoutMilliseconds(std::chrono::milliseconds timeout) {
 
 class LibusbControlChannel final : public ControlChannel {
 public:
-    LibusbControlChannel(libusb_context* context, libusb_device_handle* device, int interfaceNumber)
-        : context_(context), device_(device), interfaceNumber_(interfaceNumber) {}
+    LibusbControlChannel(libusb_device_handle* device, int interfaceNumber)
+        : device_(device), interfaceNumber_(interfaceNumber) {}
     LibusbControlChannel(const LibusbControlChannel&) = delete;
     LibusbControlChannel& operator=(const LibusbControlChannel&) = delete;
     ~LibusbControlChannel() override { Release(); }
@@ -162,13 +163,8 @@ private:
             libusb_close(device_);
             device_ = nullptr;
         }
-        if (context_ != nullptr) {
-            libusb_exit(context_);
-            context_ = nullptr;
-        }
     }
 
-    libusb_context* context_;
     libusb_device_handle* device_;
     int interfaceNumber_;
 };
@@ -219,14 +215,13 @@ std::unique_ptr<ControlChannel> LibusbControlTransferDriver::Open(const std::str
         error = ENOENT;
         return nullptr;
     }
-    libusb_context* context = nullptr;
-    int status = libusb_init(&context);
-    if (status != LIBUSB_SUCCESS) {
-        error = ErrnoOf(status);
+    libusb_context* context = ProcessLibusbContext();
+    if (context == nullptr) {
+        error = EIO;
         return nullptr;
     }
     libusb_device_handle* device = nullptr;
-    status = OpenAt(context, *where, device);
+    int status = OpenAt(context, *where, device);
     if (status == LIBUSB_SUCCESS) {
         status = ClaimP2KInterface(device, interfaceNumber);
         if (status != LIBUSB_SUCCESS) {
@@ -234,12 +229,11 @@ std::unique_ptr<ControlChannel> LibusbControlTransferDriver::Open(const std::str
         }
     }
     if (status != LIBUSB_SUCCESS) {
-        libusb_exit(context);
         error = ErrnoOf(status);
         return nullptr;
     }
     error = 0;
-    return std::make_unique<LibusbControlChannel>(context, device, interfaceNumber);
+    return std::make_unique<LibusbControlChannel>(device, interfaceNumber);
 }
 
 } // namespace quillon

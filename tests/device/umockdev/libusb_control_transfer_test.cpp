@@ -1,9 +1,11 @@
+#include "platform/usb/libusb_context.h"
 #include "platform/usb/libusb_control_transfer.h"
 #include "support/phone_testbed.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <libusb.h>
 
 namespace quillon {
 namespace {
@@ -49,6 +51,21 @@ TEST_F(LibusbControlTransferTest, OpenClaimsInterfaceEightAndCloseGivesItBack) {
     log = usbdevfs.TakeLog();
     EXPECT_EQ(log.released, std::vector<unsigned>{8});
     EXPECT_EQ(log.reattached, std::vector<unsigned>{8});
+}
+
+// Channels come and go on the process's one context; closing one leaves it working.
+TEST_F(LibusbControlTransferTest, ChannelsShareTheProcessContext) {
+    libusb_context* context = ProcessLibusbContext();
+    ASSERT_NE(context, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        auto channel = Open();
+        ASSERT_NE(channel, nullptr);
+        EXPECT_EQ(channel->Close(), 0);
+    }
+    EXPECT_EQ(ProcessLibusbContext(), context);
+    libusb_device** list = nullptr;
+    EXPECT_EQ(libusb_get_device_list(context, &list), 1);
+    libusb_free_device_list(list, 1);
 }
 
 TEST_F(LibusbControlTransferTest, ClaimWithoutKernelDriverDetachesNothing) {

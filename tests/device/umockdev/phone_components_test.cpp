@@ -163,6 +163,7 @@ TEST_F(PhoneComponentsTest, APhoneBackOnTheSamePortIsListedWithItsNewNode) {
     Deliver();
     ASSERT_EQ(p2k.DeviseList().Count(), 1);
     const std::uint32_t firstDevInst = p2k.DeviseList().GetItem(0)->ModemInfo().DevInst;
+    ASSERT_TRUE(p2k.DeviseList().GetItem(0)->Open());
 
     UsbPhone again = first;
     again.address = first.address + 1;
