@@ -1,7 +1,7 @@
 #include "platform/usb/libusb_control_transfer.h"
 
 #include "phone/usb_devise.h"
-#include "platform/usb/libusb_context.h"
+#include "platform/usb/libusb_phone_device.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,13 +15,10 @@ namespace quillon {
 
 namespace {
 
+using namespace libusb_phone;
+
 constexpr std::size_t kSetupPacketSize = 8;
 constexpr std::uint8_t kDeviceToHost = 0x80;
-
-struct BusAddress {
-    int bus = 0;
-    int address = 0;
-};
 
 std::optional<int> ParseDecimal(std::string_view text) {
     int value = 0;
@@ -49,37 +46,6 @@ std::optional<BusAddress> ParseNodePath(std::string_view path) {
         return std::nullopt;
     }
     return BusAddress{*bus, *address};
-}
-
-int ErrnoOf(int libusbError) {
-    switch (libusbError) {
-    case LIBUSB_ERROR_IO:
-        return EIO;
-    case LIBUSB_ERROR_INVALID_PARAM:
-        return EINVAL;
-    case LIBUSB_ERROR_ACCESS:
-        return EACCES;
-    case LIBUSB_ERROR_NO_DEVICE:
-        return ENODEV;
-    case LIBUSB_ERROR_NOT_FOUND:
-        return ENOENT;
-    case LIBUSB_ERROR_BUSY:
-        return EBUSY;
-    case LIBUSB_ERROR_TIMEOUT:
-        return ETIMEDOUT;
-    case LIBUSB_ERROR_OVERFLOW:
-        return EOVERFLOW;
-    case LIBUSB_ERROR_PIPE:
-        return EPIPE;
-    case LIBUSB_ERROR_INTERRUPTED:
-        return EINTR;
-    case LIBUSB_ERROR_NO_MEM:
-        return ENOMEM;
-    case LIBUSB_ERROR_NOT_SUPPORTED:
-        return ENOTSUP;
-    default:
-        return EIO;
-    }
 }
 
 std::uint16_t LittleEndian16(std::span<const std::uint8_t> bytes, std::size_t at) {
@@ -169,42 +135,6 @@ private:
     int interfaceNumber_;
 };
 
-bool IsMotorola(libusb_device* device) {
-    libusb_device_descriptor descriptor{};
-    return libusb_get_device_descriptor(device, &descriptor) == LIBUSB_SUCCESS &&
-           descriptor.idVendor == kMotorolaVendorId;
-}
-
-// The Motorola device at `where` opened, or a libusb error code: no other maker's device is
-// ever claimed.
-int OpenAt(libusb_context* context, BusAddress where, libusb_device_handle*& device) {
-    libusb_device** list = nullptr;
-    const ssize_t count = libusb_get_device_list(context, &list);
-    if (count < 0) {
-        return static_cast<int>(count);
-    }
-    int status = LIBUSB_ERROR_NO_DEVICE;
-    for (ssize_t i = 0; i < count; ++i) {
-        if (libusb_get_bus_number(list[i]) == where.bus &&
-            libusb_get_device_address(list[i]) == where.address && IsMotorola(list[i])) {
-            status = libusb_open(list[i], &device);
-            break;
-        }
-    }
-    libusb_free_device_list(list, 1);
-    return status;
-}
-
-// Claims the Test Command interface; a kernel driver bound to it is detached now and
-// re-attached when the interface is released.
-int ClaimP2KInterface(libusb_device_handle* device, int interfaceNumber) {
-    const int detach = libusb_set_auto_detach_kernel_driver(device, 1);
-    if (detach != LIBUSB_SUCCESS && detach != LIBUSB_ERROR_NOT_SUPPORTED) {
-        return detach;
-    }
-    return libusb_claim_interface(device, interfaceNumber);
-}
-
 } // namespace
 
 std::unique_ptr<ControlChannel> LibusbControlTransferDriver::Open(const std::string& devicePath,
@@ -215,19 +145,8 @@ std::unique_ptr<ControlChannel> LibusbControlTransferDriver::Open(const std::str
         error = ENOENT;
         return nullptr;
     }
-    libusb_context* context = ProcessLibusbContext();
-    if (context == nullptr) {
-        error = EIO;
-        return nullptr;
-    }
     libusb_device_handle* device = nullptr;
-    int status = OpenAt(context, *where, device);
-    if (status == LIBUSB_SUCCESS) {
-        status = ClaimP2KInterface(device, interfaceNumber);
-        if (status != LIBUSB_SUCCESS) {
-            libusb_close(device);
-        }
-    }
+    const int status = OpenAndClaim(*where, interfaceNumber, device);
     if (status != LIBUSB_SUCCESS) {
         error = ErrnoOf(status);
         return nullptr;
