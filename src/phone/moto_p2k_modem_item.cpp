@@ -26,6 +26,8 @@ constexpr std::size_t kRequestTrailerSize = 2;
 constexpr std::size_t kSendOutputSize = 5;
 constexpr std::size_t kFetchRequestSize = 9;
 constexpr std::size_t kStatusSize = 8;
+// The driver's length, then the phone's pending count and size: bytes 0 to 7 of the buffer.
+constexpr std::size_t kStatusBytesUsed = kDriverHeaderSize + 4;
 constexpr std::size_t kReplyLengthOffset = 14;
 constexpr std::size_t kSeemReplyRoom = 256;
 constexpr std::uint8_t kOpenAttributesForReading = 0x80;
@@ -149,7 +151,7 @@ bool MotoP2KModemItem::PollUntilReady(std::span<std::uint8_t> replyBuffer) {
         const ExchangeResult result = channel_->Exchange(status, replyBuffer, remaining);
         const std::uint8_t pending = replyBuffer[5];
         // A short status would leave the count and size of an earlier answer in the buffer.
-        if (result.outcome == ExchangeOutcome::Ok && result.bytesReturned >= kStatusSize &&
+        if (result.outcome == ExchangeOutcome::Ok && result.bytesReturned >= kStatusBytesUsed &&
             (pending == 1 || pending == 2)) {
             clock_.Sleep(std::chrono::milliseconds(1));
             return true;
