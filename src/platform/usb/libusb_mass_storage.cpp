@@ -176,9 +176,12 @@ public:
         }
         std::array<std::uint8_t, kStatusWrapperSize> csw{};
         int received = 0;
-        status = libusb_bulk_transfer(device_, endpoints_.bulkIn, csw.data(),
-                                      static_cast<int>(csw.size()), &received,
-                                      TimeoutMilliseconds(timeout));
+        status = ReadStatus(csw, received, timeout);
+        // A stalled status read is cleared and tried once more, as the storage protocol asks.
+        if (status == LIBUSB_ERROR_PIPE &&
+            libusb_clear_halt(device_, endpoints_.bulkIn) == LIBUSB_SUCCESS) {
+            status = ReadStatus(csw, received, timeout);
+        }
         if (DroppedOff(status)) {
             return {ExchangeOutcome::Ok, 0, 0, {}};
         }
@@ -201,6 +204,12 @@ public:
     }
 
 private:
+    int ReadStatus(std::span<std::uint8_t> csw, int& received, std::chrono::milliseconds timeout) {
+        return libusb_bulk_transfer(device_, endpoints_.bulkIn, csw.data(),
+                                    static_cast<int>(csw.size()), &received,
+                                    TimeoutMilliseconds(timeout));
+    }
+
     void Release() {
         if (device_ != nullptr) {
             libusb_release_interface(device_, interfaceNumber_);

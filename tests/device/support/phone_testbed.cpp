@@ -224,6 +224,9 @@ struct UsbdevfsEmulation::State {
         case USBDEVFS_RELEASEINTERFACE:
             log.released.push_back(*As<unsigned>(Resolve(argument, sizeof(unsigned))));
             break;
+        case USBDEVFS_CLEAR_HALT:
+            log.clearedHalts.push_back(*As<unsigned>(Resolve(argument, sizeof(unsigned))));
+            break;
         case USBDEVFS_SUBMITURB:
             error = Submit(Resolve(argument, sizeof(usbdevfs_urb)));
             break;

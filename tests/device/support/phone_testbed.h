@@ -86,6 +86,7 @@ public:
         std::vector<unsigned> released;       // interfaces released, in order
         std::vector<unsigned> detached;       // interfaces whose kernel driver was detached
         std::vector<unsigned> reattached;     // interfaces whose kernel driver came back
+        std::vector<unsigned> clearedHalts;   // endpoints whose halt was cleared
         std::vector<unsigned long> unhandled; // ioctl requests answered with ENOTTY
     };
     Log TakeLog() const;

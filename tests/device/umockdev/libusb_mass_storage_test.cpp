@@ -46,7 +46,7 @@ protected:
                 lastWrapper = request.data;
                 return outReply;
             }
-            BulkReply reply = inReply;
+            BulkReply reply = statusReads++ == 0 ? inReply : laterInReply;
             if (reply.data.empty() && reply.urbStatus == 0 && reply.submitError == 0) {
                 reply.data = StatusWrapper(lastWrapper);
             }
@@ -77,7 +77,9 @@ protected:
     ScsiEmulation scsi;
     UsbdevfsEmulation usbdevfs;
     BulkReply outReply;
-    BulkReply inReply;
+    BulkReply inReply;      // the first status read
+    BulkReply laterInReply; // any further one
+    int statusReads = 0;
     Bytes lastWrapper;
     LibusbMassStorageDriver driver;
 };
@@ -113,6 +115,7 @@ struct OutcomeCase {
     const char* name;
     BulkReply out;
     BulkReply in;
+    BulkReply laterIn;
     bool switched;
 
     friend void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
@@ -124,17 +127,23 @@ class MassStorageOutcomeTest : public LibusbMassStorageTest,
 TEST_P(MassStorageOutcomeTest, ReportsWhatTheTransfersCameTo) {
     outReply = GetParam().out;
     inReply = GetParam().in;
+    laterInReply = GetParam().laterIn;
     EXPECT_EQ(Switch(driver), GetParam().switched ? kSwitched : kRefused);
+    const bool statusStalled = GetParam().in.urbStatus == -EPIPE;
+    EXPECT_EQ(usbdevfs.TakeLog().clearedHalts,
+              statusStalled ? std::vector<unsigned>{kBulkIn} : std::vector<unsigned>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MassStorageOutcomeTest,
     ::testing::Values(
         // A phone that takes the command may leave the bus before it sends the status.
-        OutcomeCase{"DropsOffInsteadOfAnswering", {}, {{}, 0, ENODEV}, true},
-        OutcomeCase{"CutOffMidStatus", {}, {{}, -EPROTO, 0}, true},
-        OutcomeCase{"StatusStalls", {}, {{}, -EPIPE, 0}, false},
-        OutcomeCase{"CommandStalls", {{}, -EPIPE, 0}, {}, false}),
+        OutcomeCase{"DropsOffInsteadOfAnswering", {}, {{}, 0, ENODEV}, {}, true},
+        OutcomeCase{"CutOffMidStatus", {}, {{}, -EPROTO, 0}, {}, true},
+        // A stalled status is cleared and read again.
+        OutcomeCase{"StatusStallsOnce", {}, {{}, -EPIPE, 0}, {}, true},
+        OutcomeCase{"StatusStallsTwice", {}, {{}, -EPIPE, 0}, {{}, -EPIPE, 0}, false},
+        OutcomeCase{"CommandStalls", {{}, -EPIPE, 0}, {}, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LibusbMassStorageTest, OpenRefusesWhatIsNoPhoneDisk) {
