@@ -4,7 +4,7 @@
 #include "app/app_services.h"
 #include "app/application_look.h"
 #include "app/main_window.h"
-#include "platform/scsi/sg_scsi_driver.h"
+#include "platform/scsi/mass_storage_switch_driver.h"
 #include "platform/serial/termios_modem_port.h"
 #include "platform/udev/udev_device_source.h"
 #include "platform/udev/udev_hotplug_source.h"
@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
     quillon::UdevHotPlugSource hotPlug;
     quillon::LibusbControlTransferDriver usb;
     quillon::TermiosModemPortDriver modem;
-    quillon::SgScsiDriver scsi;
+    quillon::MassStorageSwitchDriver scsi;
     quillon::app::AppServices services;
     services.devices = &devices;
     services.hotPlug = &hotPlug;
