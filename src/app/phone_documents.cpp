@@ -77,8 +77,8 @@ MotoP2KModemItem* FindPhone(const MotoP2KModemList& list, const PhoneIdentity& i
     return list.FindByDevInst(identity.devInst);
 }
 
-PhoneTransfer PhoneDocuments::ReadPhoneFile(MotoP2KModemItem* item, std::string_view path,
-                                            std::vector<std::uint8_t>& stream) {
+PhoneTransfer PhoneDocumentRoutines::ReadPhoneFile(MotoP2KModemItem* item, std::string_view path,
+                                                   std::vector<std::uint8_t>& stream) {
     if (item == nullptr) {
         return Fail(kPhoneNotConnectedMessage);
     }
@@ -105,7 +105,8 @@ PhoneTransfer PhoneDocuments::ReadPhoneFile(MotoP2KModemItem* item, std::string_
 }
 
 // Every reply of 1 to kPhoneReadChunk bytes is file content; an empty reply ends the file.
-bool PhoneDocuments::ReadFileChunks(MotoP2KModemItem& item, std::vector<std::uint8_t>& file) {
+bool PhoneDocumentRoutines::ReadFileChunks(MotoP2KModemItem& item,
+                                           std::vector<std::uint8_t>& file) {
     ErrorReportWatch watch(item);
     std::vector<std::uint8_t> buffer(kPhoneReadChunk);
     for (;;) {
@@ -127,8 +128,8 @@ bool PhoneDocuments::ReadFileChunks(MotoP2KModemItem& item, std::vector<std::uin
     }
 }
 
-PhoneTransfer PhoneDocuments::ReadPhoneSeem(MotoP2KModemItem* item, std::string_view name,
-                                            std::vector<std::uint8_t>& stream) {
+PhoneTransfer PhoneDocumentRoutines::ReadPhoneSeem(MotoP2KModemItem* item, std::string_view name,
+                                                   std::vector<std::uint8_t>& stream) {
     if (item == nullptr) {
         return Fail(kPhoneNotConnectedMessage);
     }
@@ -150,8 +151,8 @@ PhoneTransfer PhoneDocuments::ReadPhoneSeem(MotoP2KModemItem* item, std::string_
     return {true, size};
 }
 
-PhoneTransfer PhoneDocuments::WritePhoneFile(MotoP2KModemItem* item, std::string_view path,
-                                             std::span<const std::uint8_t> data) {
+PhoneTransfer PhoneDocumentRoutines::WritePhoneFile(MotoP2KModemItem* item, std::string_view path,
+                                                    std::span<const std::uint8_t> data) {
     if (item == nullptr) {
         return Fail(kPhoneNotConnectedMessage);
     }
@@ -181,8 +182,9 @@ PhoneTransfer PhoneDocuments::WritePhoneFile(MotoP2KModemItem* item, std::string
 }
 
 // An empty document still sends one write of 0 bytes, which leaves the phone's file empty.
-bool PhoneDocuments::WriteFileChunks(MotoP2KModemItem& item, std::span<const std::uint8_t> data,
-                                     std::int32_t& sent) {
+bool PhoneDocumentRoutines::WriteFileChunks(MotoP2KModemItem& item,
+                                            std::span<const std::uint8_t> data,
+                                            std::int32_t& sent) {
     const auto size = static_cast<std::int32_t>(data.size());
     do {
         const std::int32_t chunk = std::min(kPhoneWriteChunk, size - sent);
@@ -199,8 +201,8 @@ bool PhoneDocuments::WriteFileChunks(MotoP2KModemItem& item, std::span<const std
     return true;
 }
 
-PhoneTransfer PhoneDocuments::WritePhoneSeem(MotoP2KModemItem* item, std::string_view name,
-                                             std::span<const std::uint8_t> data) {
+PhoneTransfer PhoneDocumentRoutines::WritePhoneSeem(MotoP2KModemItem* item, std::string_view name,
+                                                    std::span<const std::uint8_t> data) {
     if (item == nullptr) {
         return Fail(kPhoneNotConnectedMessage);
     }
@@ -220,7 +222,7 @@ PhoneTransfer PhoneDocuments::WritePhoneSeem(MotoP2KModemItem* item, std::string
     return {true, size};
 }
 
-bool PhoneDocuments::OpenItem(MotoP2KModemItem* item, const char* failureMessage) {
+bool PhoneDocumentRoutines::OpenItem(MotoP2KModemItem* item, const char* failureMessage) {
     if (item->IsOpen() || item->Open()) {
         return true;
     }
@@ -228,7 +230,7 @@ bool PhoneDocuments::OpenItem(MotoP2KModemItem* item, const char* failureMessage
     return false;
 }
 
-PhoneTransfer PhoneDocuments::Fail(const char* message) {
+PhoneTransfer PhoneDocumentRoutines::Fail(const char* message) {
     messages_.ShowError(message);
     return {};
 }

@@ -68,13 +68,13 @@ struct PhoneTransfer {
 
 // The four routines behind the phone documents. Each opens the phone item if it is closed and
 // closes it when done, whatever the outcome, and shows its own message when it fails.
-class PhoneDocuments {
+class PhoneDocumentRoutines {
 public:
     // Told the bytes moved so far after every chunk; returning false stops the task, which then
     // fails.
     using Progress = std::function<bool(std::int64_t bytesSoFar)>;
 
-    explicit PhoneDocuments(PhoneMessages& messages) : messages_(messages) {}
+    explicit PhoneDocumentRoutines(PhoneMessages& messages) : messages_(messages) {}
 
     void SetProgress(Progress progress) { progress_ = std::move(progress); }
 

@@ -89,7 +89,7 @@ protected:
     sim::ManualClock clock;
     MotoP2KModemItem item{Devise(), driver, clock};
     RecordedMessages messages;
-    PhoneDocuments documents{messages};
+    PhoneDocumentRoutines documents{messages};
 };
 
 TEST(SplitSeemName, ReadsTwoHexadecimalNumbersCutTo16Bits) {
@@ -409,7 +409,7 @@ TEST_F(PhoneIdentityTest, SaveToAPhoneThatIsGoneWritesNothing) {
     Present({});
     mode.DeviceChange(DeviceChangeKind::Removal);
     RecordedMessages messages;
-    PhoneDocuments documents(messages);
+    PhoneDocumentRoutines documents(messages);
 
     EXPECT_FALSE(
         documents.WritePhoneSeem(FindPhone(mode.DeviseList(), identity), "0117_0001", Pattern(3))
