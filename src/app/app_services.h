@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 
 namespace quillon {
 class ControlTransferDriver;
@@ -26,6 +27,8 @@ struct AppServices {
     UserPrompts* prompts = nullptr;
     // The settings file; empty: the usual location.
     QString settingsPath;
+    // How long a load or save runs before its progress dialog appears.
+    std::chrono::milliseconds progressDelay{500};
 };
 
 } // namespace quillon::app

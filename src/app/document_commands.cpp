@@ -71,9 +71,9 @@ QString FormatSize(qint64 size) {
 
 DocumentCommands::DocumentCommands(const ActionSet& actions, HexEditorEx& editor,
                                    EditorEvents& events, const CommandContext& context,
-                                   QObject* parent)
+                                   std::chrono::milliseconds progressDelay, QObject* parent)
     : QObject(parent), actions_(actions), editor_(editor), events_(events), context_(context),
-      progress_(std::make_unique<ProgressReporter>(editor.Core(), context.window)),
+      progress_(std::make_unique<ProgressReporter>(editor.Core(), context.window, progressDelay)),
       source_(MakeDocumentSource(hodNone, {}, -1, nullptr)) {
     Connect("M1_File_Open_Comp_File", [this] { OpenComputerFile(); });
     Connect("M1_File_Open_Phone_File", [this] { OpenPhone(hodPhoneFile); });

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -43,7 +44,8 @@ public:
     using PrintPreviewHandler = std::function<void()>;
 
     DocumentCommands(const ActionSet& actions, HexEditorEx& editor, EditorEvents& events,
-                     const CommandContext& context, QObject* parent = nullptr);
+                     const CommandContext& context, std::chrono::milliseconds progressDelay,
+                     QObject* parent = nullptr);
     ~DocumentCommands() override;
 
     // Replaces the document with one of the kind; raises what the load raised. A load that fails

@@ -70,7 +70,8 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
 
     phones_ = PhoneComponents::Create(services_);
     events_ = new EditorEvents(*editor_, this);
-    documents_ = new DocumentCommands(*actions_, *editor_, *events_, context_, this);
+    documents_ = new DocumentCommands(*actions_, *editor_, *events_, context_,
+                                      services_.progressDelay, this);
     edit_ = new EditCommands(*actions_, *editor_, *events_, context_, this);
     view_ = new ViewCommands(*actions_, *editor_, context_, this);
     view_->SetInfoPanel(infoPanel_, nullptr);
@@ -99,7 +100,16 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     documents_->SetPrintPreviewHandler([this] { printPreview_->exec(); });
 }
 
-MainWindow::~MainWindow() = default;
+// The controllers let go of the editor's events before the editor goes with the widgets.
+MainWindow::~MainWindow() {
+    delete documents_;
+    delete edit_;
+    delete view_;
+    delete positions_;
+    delete find_;
+    delete help_;
+    delete events_;
+}
 
 void MainWindow::SetUpEditor() {
     HexEditorEx& editor = *editor_;
