@@ -94,10 +94,13 @@ PhoneTransfer PhoneDocumentRoutines::ReadPhoneFile(MotoP2KModemItem* item, std::
         return Fail(kFileNotOpenedMessage);
     }
     std::vector<std::uint8_t> file;
-    const bool read = ReadFileChunks(*item, file);
+    const ReadOutcome read = ReadFileChunks(*item, file);
     item->FileClose();
     item->Close();
-    if (!read) {
+    if (read == ReadOutcome::Stopped) {
+        return {};
+    }
+    if (read == ReadOutcome::Failed) {
         return Fail(kPhoneReadFailedMessage);
     }
     stream.insert(stream.end(), file.begin(), file.end());
@@ -105,25 +108,25 @@ PhoneTransfer PhoneDocumentRoutines::ReadPhoneFile(MotoP2KModemItem* item, std::
 }
 
 // Every reply of 1 to kPhoneReadChunk bytes is file content; an empty reply ends the file.
-bool PhoneDocumentRoutines::ReadFileChunks(MotoP2KModemItem& item,
-                                           std::vector<std::uint8_t>& file) {
+PhoneDocumentRoutines::ReadOutcome
+PhoneDocumentRoutines::ReadFileChunks(MotoP2KModemItem& item, std::vector<std::uint8_t>& file) {
     ErrorReportWatch watch(item);
     std::vector<std::uint8_t> buffer(kPhoneReadChunk);
     for (;;) {
         std::fill(buffer.begin(), buffer.end(), 0);
         const std::int32_t count = item.FileRead(buffer, kPhoneReadChunk);
         if (watch.ErrorSeen() || count < 0 || count > kPhoneReadChunk) {
-            return false;
+            return ReadOutcome::Failed;
         }
         if (count == 0) {
-            return true;
+            return ReadOutcome::Done;
         }
         if (static_cast<std::int64_t>(file.size()) + count > kMaxDocumentSize) {
-            return false;
+            return ReadOutcome::Failed;
         }
         file.insert(file.end(), buffer.begin(), buffer.begin() + count);
         if (!GoOn(static_cast<std::int64_t>(file.size()))) {
-            return false;
+            return ReadOutcome::Stopped;
         }
     }
 }

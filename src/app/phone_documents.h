@@ -70,8 +70,8 @@ struct PhoneTransfer {
 // closes it when done, whatever the outcome, and shows its own message when it fails.
 class PhoneDocumentRoutines {
 public:
-    // Told the bytes moved so far after every chunk; returning false stops the task, which then
-    // fails.
+    // Told the bytes moved so far after every chunk; returning false stops the task. A stopped
+    // read fails without a message (the user asked for it); a stopped write is a failed write.
     using Progress = std::function<bool(std::int64_t bytesSoFar)>;
 
     explicit PhoneDocumentRoutines(PhoneMessages& messages) : messages_(messages) {}
@@ -90,7 +90,8 @@ public:
 
 private:
     bool OpenItem(MotoP2KModemItem* item, const char* failureMessage);
-    bool ReadFileChunks(MotoP2KModemItem& item, std::vector<std::uint8_t>& file);
+    enum class ReadOutcome : std::uint8_t { Done, Failed, Stopped };
+    ReadOutcome ReadFileChunks(MotoP2KModemItem& item, std::vector<std::uint8_t>& file);
     bool WriteFileChunks(MotoP2KModemItem& item, std::span<const std::uint8_t> data,
                          std::int32_t& sent);
     bool GoOn(std::int64_t bytesSoFar) const { return !progress_ || progress_(bytesSoFar); }

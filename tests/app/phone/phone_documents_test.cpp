@@ -231,6 +231,7 @@ TEST_F(PhoneDocumentsTest, ReadCanBeStoppedFromTheProgress) {
     EXPECT_FALSE(documents.ReadPhoneFile(&item, kPath, stream).ok);
     EXPECT_EQ(steps, (std::vector<std::int64_t>{4000, 8000}));
     EXPECT_TRUE(stream.empty());
+    EXPECT_TRUE(messages.errors.empty());
     EXPECT_FALSE(item.IsOpen());
 }
 
