@@ -45,7 +45,9 @@ public:
             dialog_->setValue(static_cast<int>(done * 100 / total_));
         }
         QApplication::processEvents();
-        return !dialog_->wasCanceled();
+        // A write stopped half-way would leave the phone's file cut short, so even Escape on the
+        // dialog does not stop one.
+        return !cancellable_ || !dialog_->wasCanceled();
     }
 
 private:

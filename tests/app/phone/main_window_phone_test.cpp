@@ -309,6 +309,30 @@ TEST_F(MainWindowPhoneTest, LongReadShowsProgressThatCanCancelIt) {
     EXPECT_FALSE(window->PhoneSide()->Arrivals().Busy());
 }
 
+TEST_F(MainWindowPhoneTest, LongWriteShowsProgressAndRunsToItsEnd) {
+    e398->SetFile("/a/d.bin", Pattern(2500));
+    OpenFromDialog("M1_File_Open_Phone_File", 1, "/a/d.bin");
+    TypeOverFirstByte("00");
+    window->PhoneSide()->SetProgressDelay(std::chrono::milliseconds(0));
+    bool shownWithoutCancel = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        auto* progress = window->findChild<QProgressDialog*>("PhoneProgress");
+        ASSERT_NE(progress, nullptr);
+        shownWithoutCancel =
+            progress->isVisible() && progress->findChild<QPushButton*>() == nullptr;
+        progress->cancel();
+    });
+
+    Trigger("M1_File_Save");
+
+    EXPECT_TRUE(shownWithoutCancel);
+    Bytes expected = Pattern(2500);
+    expected[0] = 0;
+    EXPECT_EQ(e398->File("/a/d.bin"), expected);
+    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_FALSE(Core().IsModified());
+}
+
 TEST_F(MainWindowPhoneTest, DeviceChangesDuringAPhoneTaskWaitForIt) {
     PhoneCommands& phone = *window->PhoneSide();
     phone.SetProgressDelay(std::chrono::milliseconds(0));
