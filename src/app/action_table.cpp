@@ -188,7 +188,7 @@ ActionSet::ActionSet(QWidget* owner) {
     for (const ActionRow& row : kActions) {
         QAction* action = BuildAction(row, owner);
         if (row.name == std::string_view("M7_About_About")) {
-            action->setStatusTip(AboutText());
+            action->setStatusTip(AboutText().simplified());
         }
         if (row.group != 0) {
             QActionGroup*& group = groups[row.group];

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QWidget>
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/action_table.h"

@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kDesignWidth = 696;
 constexpr int kDesignHeight = 484;
+
 } // namespace
 
 MainWindow::MainWindow(const AppServices& services, QWidget* parent)
@@ -80,7 +81,7 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     }
     edit_ = new EditCommands(*actions_, *editor_, *events_, context_, this);
     view_ = new ViewCommands(*actions_, *editor_, context_, this);
-    view_->SetInfoPanel(infoPanel_, nullptr);
+    view_->SetInfoPanel(infoPanel_);
     find_ = new FindCommands(*actions_, context_, this);
     help_ = new HelpCommands(*actions_, context_, this);
     BuildMenus();

@@ -41,6 +41,8 @@ public:
     ~MainWindow() override;
 
     HexEditorEx& Editor() { return *editor_; }
+    // The window, the user's dialogs and the settings writer, for dialogs that run commands.
+    const CommandContext& Context() const { return context_; }
     const ActionSet& Actions() const { return *actions_; }
     DocumentCommands& Documents() { return *documents_; }
     PositionCommands& Positions() { return *positions_; }

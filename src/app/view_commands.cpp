@@ -27,11 +27,6 @@ ViewCommands::ViewCommands(const ActionSet& actions, HexEditorEx& editor,
             [this] { context_.Run([this] { InfoToggled(); }); });
 }
 
-void ViewCommands::SetInfoPanel(QWidget* panel, QWidget* splitter) {
-    panel_ = panel;
-    splitter_ = splitter;
-}
-
 void ViewCommands::ChooseCodePage(int tag) {
     actions_.Action(kCodePageItems[tag])->setChecked(true);
     HexEditorCore& core = editor_.Core();
@@ -59,9 +54,6 @@ void ViewCommands::InfoToggled() {
     const bool shown = actions_.Action("M4_View_Info")->isChecked();
     if (panel_ != nullptr) {
         panel_->setVisible(shown);
-    }
-    if (splitter_ != nullptr) {
-        splitter_->setVisible(shown);
     }
     context_.WriteSetting("View", "InfoPanel", shown ? "1" : "0");
 }

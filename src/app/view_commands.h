@@ -20,8 +20,9 @@ public:
     ViewCommands(const ActionSet& actions, HexEditorEx& editor, const CommandContext& context,
                  QObject* parent = nullptr);
 
-    // The panel and its splitter, shown exactly while the Information command is checked.
-    void SetInfoPanel(QWidget* panel, QWidget* splitter);
+    // The panel, shown exactly while the Information command is checked (its splitter handle
+    // follows it).
+    void SetInfoPanel(QWidget* panel) { panel_ = panel; }
 
     // The code page of the item with this tag (0 ANSI, 1 IBM, 2 EBCDIC, 3 unicode).
     void ChooseCodePage(int tag);
@@ -33,7 +34,6 @@ private:
     HexEditorEx& editor_;
     CommandContext context_;
     QWidget* panel_ = nullptr;
-    QWidget* splitter_ = nullptr;
 };
 
 } // namespace quillon::app
