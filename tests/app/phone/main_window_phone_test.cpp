@@ -1,6 +1,4 @@
-#include "app/action_table.h"
-#include "app/document_commands.h"
-#include "app/main_window.h"
+#include "app/main_window_fixture.h"
 #include "app/phone_commands.h"
 #include "app/phone_components.h"
 #include "editor/core/hex_memory_stream.h"
@@ -8,17 +6,15 @@
 
 #include "phone_rack.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace quillon::app {
+namespace quillon::app::testing {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -39,30 +35,9 @@ Bytes BytesOf(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-// Prompts that answer no dialog and keep every message box.
-class ScriptedPrompts final : public UserPrompts {
-public:
-    QString OpenFileName(QWidget*) override { return {}; }
-    QString SaveFileName(QWidget*, const SaveProposal& proposal) override {
-        proposals.push_back(proposal);
-        return {};
-    }
-    QString InputText(QWidget*, const QString&, const QString&, const QString& text) override {
-        return text;
-    }
-    void Message(QWidget*, MessageKind kind, const QString& text) override {
-        (kind == MessageKind::Error ? errors : information).push_back(text.toStdString());
-    }
-    void OpenUrl(const QString&) override {}
-
-    std::vector<std::string> errors;
-    std::vector<std::string> information;
-    std::vector<SaveProposal> proposals;
-};
-
 // The real main window over two simulated P2K phones (an E398 in line 1 and a V3x in line 2),
 // two modems and two disks.
-class MainWindowPhoneTest : public ::testing::Test {
+class MainWindowPhoneTest : public MainWindowTest {
 protected:
     MainWindowPhoneTest() {
         e398 = &rack.Plug(1, "E398");
@@ -75,29 +50,33 @@ protected:
             rack.source.present[DeviseFamily::MassStorage].push_back(
                 fake::PhoneDevise(devInst, DeviseFamily::MassStorage));
         }
-        AppServices services;
         services.devices = &rack.source;
         services.hotPlug = &hotPlug;
         services.usb = &rack;
         services.modem = &modems;
         services.scsi = &disks;
-        services.prompts = &prompts;
-        services.settingsPath = settingsFolder.filePath("Options.ini");
-        window = std::make_unique<MainWindow>(services);
+        Window();
     }
+    // The window lets go of the phones before they go.
+    ~MainWindowPhoneTest() override { window.reset(); }
 
-    HexEditorCore& Core() { return window->Editor().Core(); }
-    Bytes Document() {
+    Bytes DocumentBytes() {
         const auto length = static_cast<std::size_t>(Core().DataLength());
         return length == 0 ? Bytes{} : Bytes(Core().Data(), Core().Data() + length);
     }
-    const DocumentSource& Source() { return window->Documents().Source(); }
-    void Trigger(const char* action) { window->Actions().Action(action)->trigger(); }
+    const DocumentSource& Source() { return Window().Documents().Source(); }
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> errors;
+        for (const QString& error : prompts.Errors()) {
+            errors.push_back(error.toStdString());
+        }
+        return errors;
+    }
 
     // Chooses `line` of the phone list and types `name` in the open dialog of `action`.
     void OpenFromDialog(const char* action, int line, const QString& name) {
-        QTimer::singleShot(0, window.get(), [this, line, name] {
-            PhoneOpenDialog& dialog = window->PhoneSide()->Dialog();
+        QTimer::singleShot(0, &Window(), [this, line, name] {
+            PhoneOpenDialog& dialog = Window().PhoneSide()->Dialog();
             dialog.findChild<QComboBox*>("sComboBox1")->setCurrentIndex(line);
             dialog.findChild<QLineEdit*>("sEdit1")->setText(name);
             dialog.findChild<QPushButton*>("sBitBtn2")->click();
@@ -110,7 +89,7 @@ protected:
 
     void TypeOverFirstByte(const char* digits) {
         Core().SetSelectionStart(0);
-        QTest::keyClicks(&window->Editor(), digits);
+        QTest::keyClicks(&Window().Editor(), digits);
     }
 
     // The commands the phone received from now on.
@@ -130,26 +109,23 @@ protected:
         return counts;
     }
 
-    QTemporaryDir settingsFolder;
     PhoneRack rack;
     sim::SimulatedP2KPhone* e398 = nullptr;
     sim::SimulatedP2KPhone* v3x = nullptr;
     fake::HotPlugSource hotPlug;
     fake::ModemPortDriver modems;
     fake::ScsiDriver disks;
-    ScriptedPrompts prompts;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(MainWindowPhoneTest, OpenTheModelSeemEditItAndSaveItBack) {
     OpenFromDialog("M1_File_Open_Phone_Seem", 1, "0117_0001");
     ASSERT_EQ(Source().Kind(), hodPhoneSeem);
-    EXPECT_EQ(Document(), BytesOf("E398"));
-    EXPECT_EQ(window->Documents().Facts().info.shownName, "0117_0001");
-    EXPECT_TRUE(window->Actions().Action("M1_File_Save")->isEnabled());
+    EXPECT_EQ(DocumentBytes(), BytesOf("E398"));
+    EXPECT_EQ(Window().Documents().Facts().info.shownName, "0117_0001");
+    EXPECT_TRUE(Window().Actions().Action("M1_File_Save")->isEnabled());
 
     TypeOverFirstByte("56");
-    ASSERT_EQ(Document(), BytesOf("V398"));
+    ASSERT_EQ(DocumentBytes(), BytesOf("V398"));
     const std::size_t mark = Mark(*e398);
     Trigger("M1_File_Save");
 
@@ -159,7 +135,7 @@ TEST_F(MainWindowPhoneTest, OpenTheModelSeemEditItAndSaveItBack) {
     EXPECT_EQ(sent[0].payload, (Bytes{0x01, 0x17, 0x00, 0x01, 0, 0, 0, 4, 'V', '3', '9', '8'}));
     EXPECT_EQ(e398->Seem(0x0117, 0x0001), BytesOf("V398"));
     EXPECT_FALSE(Core().IsModified());
-    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_TRUE(Errors().empty());
     EXPECT_TRUE(v3x->Commands().size() <= 1u); // its model read for the list, nothing else
 }
 
@@ -168,11 +144,11 @@ TEST_F(MainWindowPhoneTest, PhoneFilesKeepEveryByte) {
         v3x->SetFile("/a/b/c.txt", Pattern(size));
         OpenFromDialog("M1_File_Open_Phone_File", 2, "/a/b/c.txt");
         EXPECT_EQ(Source().Kind(), hodPhoneFile) << size;
-        EXPECT_EQ(Document(), Pattern(size)) << size;
-        EXPECT_EQ(window->Documents().Facts().info.shownName, "c.txt");
-        EXPECT_EQ(window->Documents().Facts().info.folder, "/a/b");
+        EXPECT_EQ(DocumentBytes(), Pattern(size)) << size;
+        EXPECT_EQ(Window().Documents().Facts().info.shownName, "c.txt");
+        EXPECT_EQ(Window().Documents().Facts().info.folder, "/a/b");
     }
-    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(MainWindowPhoneTest, SavingAPhoneFileWritesChunksOf1000) {
@@ -199,17 +175,17 @@ TEST_F(MainWindowPhoneTest, ReadThatFailsHalfWayKeepsThePreviousDocument) {
 
     OpenFromDialog("M1_File_Open_Phone_File", 1, "/a/big.bin");
 
-    EXPECT_EQ(prompts.errors, std::vector<std::string>{kReadFailed});
+    EXPECT_EQ(Errors(), std::vector<std::string>{kReadFailed});
     EXPECT_EQ(Source().Kind(), hodPhoneSeem);
     EXPECT_EQ(Source().Name(), "0117_0001");
-    EXPECT_EQ(Document(), BytesOf("E398"));
+    EXPECT_EQ(DocumentBytes(), BytesOf("E398"));
 }
 
 TEST_F(MainWindowPhoneTest, BadSeemNameOpensNothing) {
     OpenFromDialog("M1_File_Open_Phone_Seem", 1, "XXXX_YYYY");
-    EXPECT_EQ(prompts.errors, std::vector<std::string>{"Ошибка! Не правильный формат имени сиим"});
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Ошибка! Не правильный формат имени сиим"});
     EXPECT_EQ(Source().Kind(), hodNone);
-    EXPECT_FALSE(window->Actions().Action("M1_File_Save")->isEnabled());
+    EXPECT_FALSE(Window().Actions().Action("M1_File_Save")->isEnabled());
 }
 
 TEST_F(MainWindowPhoneTest, SaveToAPhoneThatIsGoneWritesNothing) {
@@ -221,7 +197,7 @@ TEST_F(MainWindowPhoneTest, SaveToAPhoneThatIsGoneWritesNothing) {
 
     Trigger("M1_File_Save");
 
-    EXPECT_EQ(prompts.errors, std::vector<std::string>{kNotConnected});
+    EXPECT_EQ(Errors(), std::vector<std::string>{kNotConnected});
     EXPECT_TRUE(Since(*v3x, mark).empty());
     EXPECT_EQ(v3x->Seem(0x0117, 0x0001), BytesOf("V3x"));
     EXPECT_TRUE(Core().IsModified());
@@ -241,7 +217,7 @@ TEST_F(MainWindowPhoneTest, SaveFollowsThePhoneWhenTheListChanges) {
 
     EXPECT_EQ(v3x->Seem(0x0117, 0x0001), BytesOf("A3x"));
     EXPECT_TRUE(Since(third, mark).empty());
-    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(MainWindowPhoneTest, FailedWriteLeavesTheDocumentModified) {
@@ -253,7 +229,7 @@ TEST_F(MainWindowPhoneTest, FailedWriteLeavesTheDocumentModified) {
 
     Trigger("M1_File_Save");
 
-    EXPECT_EQ(prompts.errors, std::vector<std::string>{kWriteFailed});
+    EXPECT_EQ(Errors(), std::vector<std::string>{kWriteFailed});
     EXPECT_TRUE(Core().IsModified());
     EXPECT_EQ(e398->Seem(0x0117, 0x0001), BytesOf("E398"));
 }
@@ -282,19 +258,19 @@ TEST_F(MainWindowPhoneTest, ArrivalsSwitchModemsAndDisksAndRefreshTheList) {
 
     rack.Plug(3, "K1");
     hotPlug.handler(DeviseFamily::P2K, DeviceChangeKind::Arrival);
-    const auto* list = window->PhoneSide()->Dialog().findChild<QComboBox*>("sComboBox1");
+    const auto* list = Window().PhoneSide()->Dialog().findChild<QComboBox*>("sComboBox1");
     ASSERT_EQ(list->count(), 4);
     EXPECT_EQ(list->itemText(0), QString::fromUtf8("Выберите телефон [3]"));
     EXPECT_EQ(list->itemText(3), "K1 [#3]");
 }
 
 TEST_F(MainWindowPhoneTest, LongReadShowsProgressThatCanCancelIt) {
-    PhoneCommands& phone = *window->PhoneSide();
+    PhoneCommands& phone = *Window().PhoneSide();
     phone.SetProgressDelay(std::chrono::milliseconds(0));
     e398->SetFile("/a/big.bin", Pattern(12000));
     bool modal = false;
-    QTimer::singleShot(0, window.get(), [&] {
-        auto* progress = window->findChild<QProgressDialog*>("PhoneProgress");
+    QTimer::singleShot(0, &Window(), [&] {
+        auto* progress = Window().findChild<QProgressDialog*>("PhoneProgress");
         ASSERT_NE(progress, nullptr);
         modal = progress->isVisible() && progress->windowModality() == Qt::ApplicationModal;
         progress->cancel();
@@ -305,18 +281,18 @@ TEST_F(MainWindowPhoneTest, LongReadShowsProgressThatCanCancelIt) {
 
     EXPECT_TRUE(modal);
     EXPECT_EQ(stream.Size(), 0);
-    EXPECT_TRUE(prompts.errors.empty());
-    EXPECT_FALSE(window->PhoneSide()->Arrivals().Busy());
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_FALSE(Window().PhoneSide()->Arrivals().Busy());
 }
 
 TEST_F(MainWindowPhoneTest, LongWriteShowsProgressAndRunsToItsEnd) {
     e398->SetFile("/a/d.bin", Pattern(2500));
     OpenFromDialog("M1_File_Open_Phone_File", 1, "/a/d.bin");
     TypeOverFirstByte("00");
-    window->PhoneSide()->SetProgressDelay(std::chrono::milliseconds(0));
+    Window().PhoneSide()->SetProgressDelay(std::chrono::milliseconds(0));
     bool shownWithoutCancel = false;
-    QTimer::singleShot(0, window.get(), [&] {
-        auto* progress = window->findChild<QProgressDialog*>("PhoneProgress");
+    QTimer::singleShot(0, &Window(), [&] {
+        auto* progress = Window().findChild<QProgressDialog*>("PhoneProgress");
         ASSERT_NE(progress, nullptr);
         shownWithoutCancel =
             progress->isVisible() && progress->findChild<QPushButton*>() == nullptr;
@@ -329,15 +305,15 @@ TEST_F(MainWindowPhoneTest, LongWriteShowsProgressAndRunsToItsEnd) {
     Bytes expected = Pattern(2500);
     expected[0] = 0;
     EXPECT_EQ(e398->File("/a/d.bin"), expected);
-    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_TRUE(Errors().empty());
     EXPECT_FALSE(Core().IsModified());
 }
 
 TEST_F(MainWindowPhoneTest, DeviceChangesDuringAPhoneTaskWaitForIt) {
-    PhoneCommands& phone = *window->PhoneSide();
+    PhoneCommands& phone = *Window().PhoneSide();
     phone.SetProgressDelay(std::chrono::milliseconds(0));
     e398->SetFile("/a/big.bin", Pattern(12000));
-    QTimer::singleShot(0, window.get(), [&] {
+    QTimer::singleShot(0, &Window(), [&] {
         rack.Unplug(1);
         hotPlug.handler(DeviseFamily::P2K, DeviceChangeKind::Removal);
     });
@@ -346,8 +322,8 @@ TEST_F(MainWindowPhoneTest, DeviceChangesDuringAPhoneTaskWaitForIt) {
     EXPECT_TRUE(phone.ReadPhoneFile(phone.Identify(0), "/a/big.bin", stream));
 
     EXPECT_EQ(stream.Size(), 12000);
-    EXPECT_EQ(window->Phones()->P2K().DeviseList().Count(), 1);
+    EXPECT_EQ(Window().Phones()->P2K().DeviseList().Count(), 1);
 }
 
 } // namespace
-} // namespace quillon::app
+} // namespace quillon::app::testing
