@@ -8,6 +8,7 @@ bool CommandContext::Run(const std::function<void()>& command) const {
     try {
         command();
         return true;
+    } catch (const CommandStopped&) {
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <functional>
 
 #include "app/user_prompts.h"
@@ -8,6 +9,13 @@
 class QWidget;
 
 namespace quillon::app {
+
+// Raised by a step that has already told the user why it stopped: the command ends without a
+// second message.
+class CommandStopped : public std::exception {
+public:
+    const char* what() const noexcept override { return "command stopped"; }
+};
 
 // Writes one setting (section, key, value); raises when the file cannot be written.
 using SettingWriter =

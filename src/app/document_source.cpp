@@ -1,5 +1,7 @@
 #include "app/document_source.h"
 
+#include "app/command_context.h"
+
 #include <stdexcept>
 
 #include "editor/core/hex_editor_ex_core.h"
@@ -38,11 +40,15 @@ public:
     }
 };
 
-// A file or a seem of a phone in P2K mode, read whole into memory and written back whole.
+// A file or a seem of a phone in P2K mode, read whole into memory and written back whole to the
+// phone it came from. A read that fails opens nothing; a write that fails leaves the document
+// modified. The routines have told the user already, so both end the command quietly.
 class PhoneSource final : public DocumentSource {
 public:
     PhoneSource(DocumentKind kind, const QString& name, int phoneIndex, PhoneDocuments* phones)
-        : DocumentSource(kind, name, phoneIndex), phones_(phones) {}
+        : DocumentSource(kind, name, phoneIndex), phones_(phones),
+          phone_(phones != nullptr && phoneIndex >= 0 ? phones->Identify(phoneIndex)
+                                                      : PhoneIdentity{}) {}
 
     DocumentInfo Describe() const override {
         if (Kind() == hodPhoneSeem) {
@@ -55,10 +61,11 @@ public:
     void Load(HexEditorExCore& editor) override {
         HexMemoryStream stream;
         if (PhoneIndex() >= 0 && phones_ != nullptr) {
-            if (Kind() == hodPhoneSeem) {
-                phones_->ReadPhoneSeem(PhoneIndex(), Name(), stream);
-            } else {
-                phones_->ReadPhoneFile(PhoneIndex(), Name(), stream);
+            const bool read = Kind() == hodPhoneSeem
+                                  ? phones_->ReadPhoneSeem(phone_, Name(), stream)
+                                  : phones_->ReadPhoneFile(phone_, Name(), stream);
+            if (!read) {
+                throw CommandStopped();
             }
         }
         editor.NewDocument(Describe().shownName.toStdString());
@@ -69,11 +76,13 @@ public:
         if (phones_ == nullptr) {
             throw std::runtime_error("Работа с телефоном недоступна");
         }
-        if (Kind() == hodPhoneSeem) {
-            phones_->WritePhoneSeem(PhoneIndex(), Name(), editor);
-        } else {
-            phones_->WritePhoneFile(PhoneIndex(), Name(), editor);
+        const bool written = Kind() == hodPhoneSeem
+                                 ? phones_->WritePhoneSeem(phone_, Name(), editor)
+                                 : phones_->WritePhoneFile(phone_, Name(), editor);
+        if (!written) {
+            throw CommandStopped();
         }
+        editor.SetIsModified(false);
     }
 
     SaveProposal ProposeSaveAs() const override {
@@ -85,6 +94,7 @@ public:
 
 private:
     PhoneDocuments* phones_;
+    PhoneIdentity phone_;
 };
 
 } // namespace

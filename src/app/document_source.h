@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "app/phone_documents.h"
 #include "app/user_prompts.h"
 
 namespace quillon {
@@ -57,15 +58,21 @@ private:
 };
 
 // What reaches the phone's files and seems: the P2K services behind the phone open commands.
-// The routines report their own failures; their results are not examined by the window.
+// The routines tell the user themselves why they failed.
 class PhoneDocuments {
 public:
     virtual ~PhoneDocuments() = default;
-    virtual bool ReadPhoneFile(int phoneIndex, const QString& path, HexStream& into) = 0;
-    virtual bool ReadPhoneSeem(int phoneIndex, const QString& seemName, HexStream& into) = 0;
-    virtual bool WritePhoneFile(int phoneIndex, const QString& path,
+    // The phone at `phoneIndex` of the P2K list now, remembered by its connection.
+    virtual PhoneIdentity Identify(int phoneIndex) = 0;
+    // False when the read failed: no document may open.
+    virtual bool ReadPhoneFile(const PhoneIdentity& phone, const QString& path,
+                               HexStream& into) = 0;
+    virtual bool ReadPhoneSeem(const PhoneIdentity& phone, const QString& seemName,
+                               HexStream& into) = 0;
+    // False when the write failed or stopped short: the document stays modified.
+    virtual bool WritePhoneFile(const PhoneIdentity& phone, const QString& path,
                                 const HexEditorExCore& document) = 0;
-    virtual bool WritePhoneSeem(int phoneIndex, const QString& seemName,
+    virtual bool WritePhoneSeem(const PhoneIdentity& phone, const QString& seemName,
                                 const HexEditorExCore& document) = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "app/find_replace_dialog.h"
 #include "app/help_commands.h"
 #include "app/options_dialog.h"
+#include "app/phone_commands.h"
 #include "app/phone_components.h"
 #include "app/position_commands.h"
 #include "app/print_preview_dialog.h"
@@ -74,6 +75,11 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     events_ = new EditorEvents(*editor_, this);
     documents_ = new DocumentCommands(*actions_, *editor_, *events_, context_,
                                       services_.progressDelay, this);
+    if (phones_) {
+        phoneCommands_ =
+            std::make_unique<PhoneCommands>(*phones_, services_.hotPlug, *documents_, context_);
+        phoneCommands_->SetProgressDelay(services_.progressDelay);
+    }
     edit_ = new EditCommands(*actions_, *editor_, *events_, context_, this);
     view_ = new ViewCommands(*actions_, *editor_, context_, this);
     view_->SetInfoPanel(infoPanel_);
@@ -110,6 +116,7 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
 
 // The controllers let go of the editor's events before the editor goes with the widgets.
 MainWindow::~MainWindow() {
+    phoneCommands_.reset();
     delete documents_;
     delete edit_;
     delete view_;

@@ -25,6 +25,7 @@ class EditorEvents;
 class FindCommands;
 class HelpCommands;
 class OptionsDialog;
+class PhoneCommands;
 class PhoneComponents;
 class PositionCommands;
 class SettingsFile;
@@ -55,6 +56,8 @@ public:
     FindReplaceDialog& FindDialog() { return *findDialog_; }
     // Null when the services had no phone backend.
     PhoneComponents* Phones() { return phones_.get(); }
+    // The phone open commands and phone documents; null without a phone backend.
+    PhoneCommands* PhoneSide() { return phoneCommands_.get(); }
 
 private:
     void SetUpEditor();
@@ -76,6 +79,8 @@ private:
     QMenu* offsetPopupMenu_ = nullptr;
     QMenu* hexViewPopupMenu_ = nullptr;
     std::unique_ptr<PhoneComponents> phones_;
+    // Gone before the components it handles the events of.
+    std::unique_ptr<PhoneCommands> phoneCommands_;
     EditorEvents* events_ = nullptr;
     DocumentCommands* documents_ = nullptr;
     EditCommands* edit_ = nullptr;

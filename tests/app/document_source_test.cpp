@@ -16,17 +16,22 @@ namespace {
 // A phone that holds named byte strings for files and seems.
 class FakePhones : public PhoneDocuments {
 public:
-    bool ReadPhoneFile(int index, const QString& path, HexStream& into) override {
-        return Read(index, "file:" + path, into);
+    PhoneIdentity Identify(int index) override {
+        return {index, static_cast<std::uint32_t>(100 + index)};
     }
-    bool ReadPhoneSeem(int index, const QString& name, HexStream& into) override {
-        return Read(index, "seem:" + name, into);
+    bool ReadPhoneFile(const PhoneIdentity& phone, const QString& path, HexStream& into) override {
+        return Read(phone.index, "file:" + path, into);
     }
-    bool WritePhoneFile(int index, const QString& path, const HexEditorExCore& doc) override {
-        return Write(index, "file:" + path, doc);
+    bool ReadPhoneSeem(const PhoneIdentity& phone, const QString& name, HexStream& into) override {
+        return Read(phone.index, "seem:" + name, into);
     }
-    bool WritePhoneSeem(int index, const QString& name, const HexEditorExCore& doc) override {
-        return Write(index, "seem:" + name, doc);
+    bool WritePhoneFile(const PhoneIdentity& phone, const QString& path,
+                        const HexEditorExCore& doc) override {
+        return Write(phone.index, "file:" + path, doc);
+    }
+    bool WritePhoneSeem(const PhoneIdentity& phone, const QString& name,
+                        const HexEditorExCore& doc) override {
+        return Write(phone.index, "seem:" + name, doc);
     }
 
     std::map<QString, QByteArray> stored;
