@@ -18,6 +18,7 @@
 
 namespace quillon {
 
+class FileReplacement;
 class HexUndoStorage;
 
 // The hex editor without its widget: the document, its edit operations and change map, the undo
@@ -68,11 +69,12 @@ public:
     const std::string& ProgressName() const { return progressName_; }
 
     void NewDocument(const std::string& name);
-    // Loads a regular file; anything else (a folder, a FIFO) fails with the open error.
+    // Loads a regular file, one of unknown size (/proc) to its end; anything else (a folder,
+    // a FIFO) fails with the open error, a file ending early with a read error naming it.
     void OpenFile(const std::string& fileName);
     void LoadStream(HexStream& stream);
-    // Writes through a temporary file in the target's folder renamed over the target, so a
-    // failed save leaves the old file whole.
+    // Writes through a FileReplacement: the name holds all the old bytes or all the new ones,
+    // and a failure leaves the file and the document as they were.
     void SaveFile(const std::string& fileName, bool unmodify);
     void WriteFileStream(HexStream& stream);
     void WriteRangeToStream(HexStream& stream, std::int32_t index, std::int32_t count);
@@ -372,6 +374,10 @@ protected:
     // the document modified.
     void PutBytes(const void* buffer, std::int32_t index, std::int32_t count) override;
 
+    // During SaveFile's CheckOverwrite: the old file's bytes under `backupName`, its own name
+    // untouched (FileReplacement::KeepOldBytesAs). Raises std::system_error.
+    void KeepOldFileAs(const std::string& backupName);
+
     bool SelectCell(std::int32_t col, std::int32_t row) override;
     void CurrentCellMoved(GridCell previous) override;
     void TopLeftMoved() override;
@@ -442,6 +448,7 @@ private:
     std::vector<bool> changedBits_;
     std::string fileName_ = "---";
     std::string progressName_;
+    FileReplacement* saving_ = nullptr;
     bool fileIsReadOnly_ = true;
     bool hasFile_ = false;
     bool isModified_ = false;
