@@ -40,7 +40,8 @@ public:
         return *slots_.at(fake::PhoneDevise(devInst, DeviseFamily::P2K).DevicePath)->driver;
     }
 
-    std::unique_ptr<ControlChannel> Open(const std::string& devicePath, int& error) override {
+    std::unique_ptr<ControlChannel> Open(const std::string& devicePath,
+                                         std::uint8_t interfaceNumber, int& error) override {
         const auto found = slots_.find(devicePath);
         const bool present = std::any_of(
             source.present[DeviseFamily::P2K].begin(), source.present[DeviseFamily::P2K].end(),
@@ -49,7 +50,7 @@ public:
             error = ENODEV;
             return nullptr;
         }
-        return found->second->driver->Open(devicePath, error);
+        return found->second->driver->Open(devicePath, interfaceNumber, error);
     }
 
     fake::DeviceSource source;
