@@ -168,7 +168,10 @@ TEST_F(PhoneDocumentsTest, ReadThatFailsHalfWayOpensNothing) {
 
 TEST_F(PhoneDocumentsTest, ReplyLongerThanAskedFailsTheRead) {
     phone.SetFile(kPath, Pattern(100));
-    SetFaults([](sim::PhoneFaults& faults) { faults.declaredLength = 4001; });
+    SetFaults([](sim::PhoneFaults& faults) {
+        faults.declaredLength = 4001;
+        faults.repliesBeforeDeclaredLength = 1; // the file opens
+    });
     Bytes stream;
 
     EXPECT_FALSE(documents.ReadPhoneFile(&item, kPath, stream).ok);

@@ -170,12 +170,14 @@ TransferAnswer SimulatedP2KPhone::Read(std::uint16_t wLength) {
     return Answer(std::move(answer), wLength);
 }
 
-std::vector<std::uint8_t> SimulatedP2KPhone::EncodePacket(const Reply& reply) const {
+std::vector<std::uint8_t> SimulatedP2KPhone::EncodePacket(const Reply& reply) {
     std::vector<std::uint8_t> packet;
     PutBigEndian16(packet, reply.sequence | kReplyIdFlag);
     const std::uint16_t result = reply.data.empty() ? kDoneWithoutData : kDoneWithData;
     PutBigEndian16(packet, (result << 12) | (reply.code & 0x0FFF));
-    PutBigEndian16(packet, faults_.declaredLength.value_or(reply.data.size()));
+    const bool trueLength = repliesEncoded_++ < faults_.repliesBeforeDeclaredLength;
+    PutBigEndian16(packet, trueLength ? reply.data.size()
+                                      : faults_.declaredLength.value_or(reply.data.size()));
     packet.insert(packet.end(), 2, 0);
     packet.insert(packet.end(), reply.data.begin(), reply.data.end());
     return packet;
@@ -302,6 +304,7 @@ std::optional<std::vector<std::uint8_t>> SimulatedP2KPhone::File(const std::stri
 void SimulatedP2KPhone::SetFaults(const PhoneFaults& faults) {
     std::lock_guard lock(mutex_);
     faults_ = faults;
+    repliesEncoded_ = 0;
 }
 
 PhoneFaults SimulatedP2KPhone::Faults() const {

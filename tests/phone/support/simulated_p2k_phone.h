@@ -40,6 +40,7 @@ struct PhoneFaults {
     int pollsBeforeReady = 0;  // status polls that show nothing pending before a reply shows
     std::optional<std::uint8_t> pendingCount;    // reported instead of the true count when ready
     std::optional<std::uint16_t> declaredLength; // L put into a reply instead of the true one
+    int repliesBeforeDeclaredLength = 0;         // replies after SetFaults that keep their true L
     long transfersBeforeGone = -1; // >= 0: after that many transfers every transfer fails ENODEV
 
     static constexpr int kNeverReady = std::numeric_limits<int>::max();
@@ -107,10 +108,11 @@ private:
     std::vector<std::uint8_t> ReadSeem(std::span<const std::uint8_t> payload) const;
     std::vector<std::uint8_t> WriteSeem(std::span<const std::uint8_t> payload);
     std::vector<std::uint8_t> FileCommand(std::span<const std::uint8_t> payload);
-    std::vector<std::uint8_t> EncodePacket(const Reply& reply) const;
+    std::vector<std::uint8_t> EncodePacket(const Reply& reply);
 
     const std::uint8_t interfaceNumber_;
     mutable std::mutex mutex_;
+    int repliesEncoded_ = 0;
     std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> seems_;
     std::map<std::string, std::vector<std::uint8_t>> files_;
     std::optional<OpenFile> openFile_;
