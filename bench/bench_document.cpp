@@ -132,7 +132,7 @@ void BM_OverwriteSelection(benchmark::State& state) {
                                              std::vector<std::uint8_t>(size, 0x5A)};
     int turn = 0;
     for (auto _ : state) {
-        editor.SetSelectionFields(0, 0, size - 1);
+        static_cast<quillon::UndoTarget&>(editor).SetSelectionFields(0, 0, size - 1);
         editor.OverwriteSelection(patterns[turn].data(), size, "", false);
         editor.DeliverSelectionChanged();
         turn ^= 1;

@@ -19,7 +19,9 @@ quillon::HexEditorEx& Editor() {
     static std::unique_ptr<quillon::HexEditorEx> editor = [] {
         auto made = std::make_unique<quillon::HexEditorEx>();
         quillon::HexEditorCore& core = made->Core();
-        core.SetDataSize(kDocumentSize);
+        // Filled without undo records, as the undo storage writes.
+        quillon::UndoTarget& document = core;
+        document.SetDataSize(kDocumentSize);
         std::vector<std::uint8_t> block(1 << 20);
         std::uint32_t seed = 12345;
         for (auto& byte : block) {
@@ -28,14 +30,14 @@ quillon::HexEditorEx& Editor() {
         }
         for (std::int32_t at = 0; at < kDocumentSize;
              at += static_cast<std::int32_t>(block.size())) {
-            core.WriteAt(block.data(), at, static_cast<std::int32_t>(block.size()));
+            document.WriteAt(block.data(), at, static_cast<std::int32_t>(block.size()));
         }
         core.UpdateGridSize();
         core.SetShowRuler(true);
         // Some changed and selected bytes on screen, as while editing.
         for (std::int32_t i = 0; i < 64; i += 3) {
-            core.MarkChanged(i, true);
-            core.MarkChanged(kDocumentSize - 1 - i, true);
+            document.MarkChanged(i, true);
+            document.MarkChanged(kDocumentSize - 1 - i, true);
         }
         made->resize(1920, 1080);
         made->show();

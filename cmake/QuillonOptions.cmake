@@ -24,3 +24,24 @@ function(quillon_add_gtest target)
         PROPERTIES LABELS ${ARG_LABEL}
                    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime")
 endfunction()
+
+# quillon_add_test_folder(<target> LABEL <label> [DIRS <folders...>] [LIBS <libs...>]
+#                         [EMULATOR <cmd...>])
+# One labelled test binary built from every .cpp file in the folders (the current one when none
+# is named): a test file is built whatever its name.
+function(quillon_add_test_folder target)
+    cmake_parse_arguments(ARG "" "LABEL" "DIRS;LIBS;EMULATOR" ${ARGN})
+    if(NOT ARG_DIRS)
+        set(ARG_DIRS .)
+    endif()
+    set(sources)
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+        list(APPEND sources ${dir_sources})
+    endforeach()
+    if(NOT sources)
+        message(FATAL_ERROR "${target}: no .cpp file in ${ARG_DIRS}")
+    endif()
+    quillon_add_gtest(${target} LABEL ${ARG_LABEL} SOURCES ${sources} LIBS ${ARG_LIBS}
+                      EMULATOR ${ARG_EMULATOR})
+endfunction()

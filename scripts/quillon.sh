@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine for Quillon, builds it, and either starts it or runs every test.
 #   scripts/quillon.sh run    install, build (Release) and start Quillon
-#   scripts/quillon.sh test   install, build (sanitizers, warnings as errors) and run every test
+#   scripts/quillon.sh test   install, build optimised with warnings as errors (some warnings
+#                             only appear with optimisation), then build with sanitizers and
+#                             warnings as errors and run every test
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -45,6 +47,8 @@ run)
     ;;
 test)
     install_packages
+    build build-release-check -DCMAKE_BUILD_TYPE=Release -DQUILLON_WERROR=ON -DQUILLON_TESTS=OFF \
+        -DQUILLON_BENCH=ON
     build build-test -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_WERROR=ON
     cd build-test
     ctest --output-on-failure --timeout 600 -j "$(nproc)"

@@ -1,50 +1,33 @@
-// A small window around the editor until the main window exists: File, Open, Print Preview and
-// Exit.
+// Quillon: the main window on the real backends (udev, libusb, termios, sg3_utils).
 #include <QApplication>
-#include <QFileDialog>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QStatusBar>
 
-#include "app/print_preview_dialog.h"
-#include "editor/widget/hex_editor_ex.h"
+#include "app/app_services.h"
+#include "app/application_look.h"
+#include "app/main_window.h"
+#include "platform/scsi/mass_storage_switch_driver.h"
+#include "platform/serial/termios_modem_port.h"
+#include "platform/udev/udev_device_source.h"
+#include "platform/udev/udev_hotplug_source.h"
+#include "platform/usb/libusb_control_transfer.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Quillon");
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillon"));
+    quillon::app::ApplyNeutralLook(application);
 
-    QMainWindow window;
-    window.setWindowTitle("Quillon");
-    auto* editor = new quillon::HexEditorEx(&window);
-    editor->Core().SetShowRuler(true);
-    window.setCentralWidget(editor);
+    quillon::UdevDeviceSource devices;
+    quillon::UdevHotPlugSource hotPlug;
+    quillon::LibusbControlTransferDriver usb;
+    quillon::TermiosModemPortDriver modem;
+    quillon::MassStorageSwitchDriver scsi;
+    quillon::app::AppServices services;
+    services.devices = &devices;
+    services.hotPlug = &hotPlug;
+    services.usb = &usb;
+    services.modem = &modem;
+    services.scsi = &scsi;
 
-    QMenu* file = window.menuBar()->addMenu("&File");
-    QAction* open = file->addAction("&Open...", [&] {
-        const QString name = QFileDialog::getOpenFileName(&window, "Open", {}, "Any File (*)");
-        if (name.isEmpty()) {
-            return;
-        }
-        try {
-            editor->Core().OpenFile(name.toStdString());
-            window.setWindowTitle("Quillon - " + name);
-        } catch (const std::exception& error) {
-            QMessageBox::critical(&window, "Quillon", QString::fromUtf8(error.what()));
-        }
-    });
-    open->setShortcut(QKeySequence::Open);
-    QAction* preview = file->addAction("&Print Preview...", [&] {
-        quillon::PrintPreviewDialog dialog(*editor, &window);
-        dialog.exec();
-    });
-    preview->setShortcut(QKeySequence::Print);
-    file->addAction("E&xit", &window, &QWidget::close);
-
-    window.statusBar()->showMessage(
-        QString::fromUtf8("Демонстрация редактора: главное окно программы ещё не готово"));
-    window.resize(900, 600);
+    quillon::app::MainWindow window(services);
     window.show();
-    editor->setFocus();
     return QApplication::exec();
 }

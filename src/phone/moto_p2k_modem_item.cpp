@@ -26,6 +26,8 @@ constexpr std::size_t kRequestTrailerSize = 2;
 constexpr std::size_t kSendOutputSize = 5;
 constexpr std::size_t kFetchRequestSize = 9;
 constexpr std::size_t kStatusSize = 8;
+// The driver's length, then the phone's pending count and size: bytes 0 to 7 of the buffer.
+constexpr std::size_t kStatusBytesUsed = kDriverHeaderSize + 4;
 constexpr std::size_t kReplyLengthOffset = 14;
 constexpr std::size_t kSeemReplyRoom = 256;
 constexpr std::uint8_t kOpenAttributesForReading = 0x80;
@@ -58,13 +60,13 @@ void PutLittleEndian16(std::span<std::uint8_t> out, std::size_t at, std::size_t 
     out[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-// The setup packet of a P2K request to interface 8.
+// The setup packet of a P2K request; its index names the Test Command interface.
 void PutSetup(std::span<std::uint8_t> out, std::uint8_t requestType, std::uint8_t request,
-              std::uint16_t value, std::size_t length) {
+              std::uint16_t value, std::uint8_t interfaceNumber, std::size_t length) {
     out[0] = requestType;
     out[1] = request;
     PutLittleEndian16(out, 2, value);
-    PutLittleEndian16(out, 4, 8);
+    PutLittleEndian16(out, 4, interfaceNumber);
     PutLittleEndian16(out, 6, length);
 }
 
@@ -96,7 +98,7 @@ bool MotoP2KModemItem::Open() {
         return true;
     }
     int error = 0;
-    channel_ = driver_.Open(modemInfo_.DevicePath, error);
+    channel_ = driver_.Open(modemInfo_.DevicePath, modemInfo_.InterfaceNumber, error);
     return ReportOutcome(IsOpen(), "Open Phone", "Open Phone Failed");
 }
 
@@ -121,9 +123,8 @@ bool MotoP2KModemItem::SendCommand(std::uint16_t command, std::span<const std::u
 bool MotoP2KModemItem::SendRequest(std::span<const std::uint8_t> payload, std::uint16_t command) {
     const std::size_t n = payload.size();
     Bytes request(kRequestHeaderSize + n + kRequestTrailerSize, 0);
-    PutSetup(request, 0x41, 0x02, 0, n + 8);
-    const Bytes header = BigEndianWords(
-        {static_cast<std::uint16_t>(sequenceNumber_), command, static_cast<std::uint16_t>(n)});
+    PutSetup(request, 0x41, 0x02, 0, modemInfo_.InterfaceNumber, n + 8);
+    const Bytes header = BigEndianWords({PacketId(), command, static_cast<std::uint16_t>(n)});
     std::copy(header.begin(), header.end(), request.begin() + 8);
     std::copy(payload.begin(), payload.end(), request.begin() + kRequestHeaderSize);
 
@@ -133,9 +134,14 @@ bool MotoP2KModemItem::SendRequest(std::span<const std::uint8_t> payload, std::u
            ExchangeOutcome::Error;
 }
 
+// Phones number their packets in 12 bits and echo the id with bit 15 set in the reply.
+std::uint16_t MotoP2KModemItem::PacketId() const {
+    return static_cast<std::uint16_t>(sequenceNumber_ & kP2KPacketIdMask);
+}
+
 bool MotoP2KModemItem::PollUntilReady(std::span<std::uint8_t> replyBuffer) {
     std::array<std::uint8_t, kFetchRequestSize> status{};
-    PutSetup(status, 0xC1, 0x00, 0, kStatusSize);
+    PutSetup(status, 0xC1, 0x00, 0, modemInfo_.InterfaceNumber, kStatusSize);
     const auto deadline = clock_.Now() + kP2KPollPhase;
     for (int poll = 0; poll < kP2KMaxStatusPolls; ++poll) {
         const auto remaining = deadline - clock_.Now();
@@ -145,7 +151,7 @@ bool MotoP2KModemItem::PollUntilReady(std::span<std::uint8_t> replyBuffer) {
         const ExchangeResult result = channel_->Exchange(status, replyBuffer, remaining);
         const std::uint8_t pending = replyBuffer[5];
         // A short status would leave the count and size of an earlier answer in the buffer.
-        if (result.outcome == ExchangeOutcome::Ok && result.bytesReturned >= kStatusSize &&
+        if (result.outcome == ExchangeOutcome::Ok && result.bytesReturned >= kStatusBytesUsed &&
             (pending == 1 || pending == 2)) {
             clock_.Sleep(std::chrono::milliseconds(1));
             return true;
@@ -159,7 +165,7 @@ bool MotoP2KModemItem::ReadReply(std::span<std::uint8_t> replyBuffer, std::span<
     const std::size_t pending = replyBuffer[5];
     const std::size_t size = (std::size_t{replyBuffer[6]} << 8) | replyBuffer[7];
     std::array<std::uint8_t, kFetchRequestSize> read{};
-    PutSetup(read, 0xC1, 0x01, static_cast<std::uint16_t>(pending),
+    PutSetup(read, 0xC1, 0x01, static_cast<std::uint16_t>(pending), modemInfo_.InterfaceNumber,
              std::min(2 * pending + size + 4, kP2KReplyBufferSize));
 
     const ExchangeResult result = channel_->Exchange(read, replyBuffer, kDeviceRequestTimeout);
@@ -167,11 +173,17 @@ bool MotoP2KModemItem::ReadReply(std::span<std::uint8_t> replyBuffer, std::span<
     if (result.outcome != ExchangeOutcome::Ok || result.bytesReturned < kReplyLengthOffset + 2) {
         return false;
     }
-    replyLength = static_cast<std::uint16_t>((replyBuffer[kReplyLengthOffset] << 8) |
-                                             replyBuffer[kReplyLengthOffset + 1]);
+    const std::uint16_t stated = static_cast<std::uint16_t>((replyBuffer[kReplyLengthOffset] << 8) |
+                                                            replyBuffer[kReplyLengthOffset + 1]);
     const std::size_t received =
         result.bytesReturned > kP2KReplyDataOffset ? result.bytesReturned - kP2KReplyDataOffset : 0;
-    const std::size_t copied = std::min({std::size_t{replyLength}, received, reply.size()});
+    // A reply shorter than it says is malformed: the caller must never see bytes the phone did
+    // not send in it.
+    if (stated > received) {
+        return false;
+    }
+    replyLength = stated;
+    const std::size_t copied = std::min(std::size_t{replyLength}, reply.size());
     std::copy_n(replyBuffer.begin() + kP2KReplyDataOffset, copied, reply.begin());
     return true;
 }

@@ -27,6 +27,8 @@ inline constexpr std::size_t kP2KReplyBufferSize = 4101;
 inline constexpr std::size_t kP2KReplyDataOffset = 18;
 inline constexpr std::size_t kP2KReplyDataRoom = kP2KReplyBufferSize - kP2KReplyDataOffset;
 inline constexpr int kP2KMaxStatusPolls = 200;
+// The packet id on the wire is the low 12 bits of SequenceNumber: it wraps after 0x0FFF.
+inline constexpr std::uint32_t kP2KPacketIdMask = 0x0FFF;
 // All status polls of one command share this deadline, so that a silent phone cannot hold the
 // window for 200 device time-outs.
 inline constexpr std::chrono::milliseconds kP2KPollPhase{5000};
@@ -57,7 +59,8 @@ public:
     bool Close();
 
     // One command transaction. `reply` is the room the caller gives; `replyLength` is the
-    // length the phone stated, which may exceed what was copied. Fails at once when closed.
+    // length the phone stated, which may exceed the room (the copy stops there). A reply that
+    // states more data than arrived fails the command. Fails at once when closed.
     bool SendCommand(std::uint16_t command, std::span<const std::uint8_t> payload,
                      std::span<std::uint8_t> reply, std::uint16_t& replyLength);
 
@@ -79,6 +82,7 @@ public:
 
 private:
     bool SendRequest(std::span<const std::uint8_t> payload, std::uint16_t command);
+    std::uint16_t PacketId() const;
     bool PollUntilReady(std::span<std::uint8_t> replyBuffer);
     bool ReadReply(std::span<std::uint8_t> replyBuffer, std::span<std::uint8_t> reply,
                    std::uint16_t& replyLength);

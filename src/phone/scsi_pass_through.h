@@ -20,8 +20,9 @@ struct ScsiResult {
     std::vector<std::uint8_t> sense;
 };
 
-// An open disk that takes SCSI commands through the pass-through (the Linux backend uses
-// sg3_utils sg_pt on the block device).
+// An open disk that takes SCSI commands without a data phase. The Linux backends carry them as
+// USB mass-storage command blocks to the phone's USB device (any user with the udev rule), or
+// through sg3_utils' pass-through on the block device (a process with CAP_SYS_RAWIO).
 class ScsiDisk {
 public:
     // Closes the descriptor quietly when Close was not called or failed.

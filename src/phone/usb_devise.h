@@ -10,10 +10,14 @@ namespace quillon {
 // Every device the phone link lists or switches belongs to this vendor.
 inline constexpr std::uint16_t kMotorolaVendorId = 0x22B8;
 
+// Where P2K phones put their Test Command interface; later models number it otherwise.
+inline constexpr std::uint8_t kP2KDefaultInterface = 8;
+
 // One enumerated device of a phone family, as the application's users see it in ModemInfo. The
 // Linux backend fills the commented fields from udev and leaves every other field empty or 0.
 struct USBDevise {
-    std::uint32_t DevInst = 0; // stable number of the device: a hash of its sysfs path
+    std::uint32_t DevInst = 0; // this connection of the device: its sysfs path and bus device
+                               // number hashed, stable while plugged in, new on reconnection
     std::string DevicePath;    // the node to open (/dev/bus/usb/BBB/DDD, /dev/ttyACMn, /dev/sdX)
     std::uint32_t Capabilities = 0;
     std::string DeviceClass;
@@ -41,6 +45,10 @@ struct USBDevise {
     std::string Service; // the bound kernel driver
     std::uint32_t UINumber = 0;
     std::string DevicePowerData;
+    // The USB interface the family works through: the Test Command interface of a P2K phone
+    // (claimed, and named in every request's setup packet), the storage interface of a disk, the
+    // communication interface of a modem.
+    std::uint8_t InterfaceNumber = kP2KDefaultInterface;
 };
 
 using USBDevises = std::vector<USBDevise>;

@@ -233,11 +233,12 @@ TEST_F(FileServiceTest, FileReadSendsTheCountAndReturnsTheData) {
 }
 
 TEST_F(FileServiceTest, FileReadCountLimits) {
-    phone.SetFile("/a/big", Bytes(5000, 1));
+    // The reply buffer takes at most kP2KReplyDataRoom bytes of data: the file fits in it.
+    phone.SetFile("/a/big", Bytes(kP2KReplyDataRoom, 1));
     OpenQuietly();
     ASSERT_TRUE(item.FileOpen("/a/big", 0x80));
     Bytes buffer(4096);
-    EXPECT_EQ(item.FileRead(buffer, 4096), 4096);
+    EXPECT_EQ(item.FileRead(buffer, 4096), static_cast<std::int32_t>(kP2KReplyDataRoom));
     EXPECT_EQ(phone.Commands().back().payload, (Bytes{0, 0, 0, 1, 0, 0, 0x10, 0x00}));
 
     const std::size_t sent = phone.Commands().size();
@@ -256,6 +257,21 @@ TEST_F(FileServiceTest, FileReadTellsTheTrueLengthButCopiesOnlyTheRoom) {
     Bytes buffer(4008, 0);
     EXPECT_EQ(item.FileRead(std::span(buffer).first(4000), 4000), 4010);
     EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0x66), 4000);
+}
+
+// A second read whose reply stops short of its stated length: the bytes of the first read
+// that are still in the buffer are not passed off as file content.
+TEST_F(FileServiceTest, FileReadOfAShortReplyFailsAndReturnsNothing) {
+    phone.SetFile("/a/f", Bytes(100, 0x11));
+    OpenQuietly();
+    ASSERT_TRUE(item.FileOpen("/a/f", 0x80));
+    Bytes buffer(100);
+    ASSERT_EQ(item.FileRead(buffer, 100), 100);
+    reports.clear();
+    phone.SetNextReplyData(Bytes(10, 0x22));
+    SetFaults([](sim::PhoneFaults& f) { f.declaredLength = 100; });
+    EXPECT_EQ(item.FileRead(buffer, 100), 0);
+    EXPECT_EQ(reports, std::vector<Report>{Error("File Read Phone Failed - Error Read Command")});
 }
 
 TEST_F(FileServiceTest, FileWriteSendsCountAndData) {

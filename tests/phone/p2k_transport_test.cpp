@@ -101,11 +101,34 @@ TEST_F(SendCommandTest, FirstSeemReadOnTheWire) {
     EXPECT_EQ(trace[1].outputSize, kP2KReplyBufferSize);
     EXPECT_EQ(trace[2].kind, WireEvent::Kind::Sleep);
     EXPECT_EQ(trace[2].duration, 1ms);
-    // Reply of 4 bytes: s = 0x0010, so the read asks for 2 * 1 + 0x10 + 4 = 0x16 bytes.
-    EXPECT_EQ(trace[3].input, (Bytes{0xC1, 0x01, 0x01, 0x00, 0x08, 0x00, 0x16, 0x00, 0x00}));
+    // Reply of 4 bytes in an 8-byte packet header: s = 0x000C, so the read asks for
+    // 2 * 1 + 0x0C + 4 = 0x12 bytes.
+    EXPECT_EQ(trace[3].input, (Bytes{0xC1, 0x01, 0x01, 0x00, 0x08, 0x00, 0x12, 0x00, 0x00}));
     EXPECT_EQ(trace[3].outputSize, kP2KReplyBufferSize);
     EXPECT_EQ(size, 3);
     EXPECT_EQ(Bytes(seem.begin(), seem.begin() + 3), (Bytes{0xAA, 0xBB, 0xCC}));
+}
+
+// A phone whose Test Command interface is not 8: the item claims the listed interface and
+// names it in the index of every setup packet; nothing else changes.
+TEST(TestCommandInterfaceTest, RequestsNameTheListedInterface) {
+    sim::SimulatedP2KPhone phone(5);
+    sim::SimulatedP2KDriver driver(phone);
+    sim::ManualClock clock;
+    USBDevise devise;
+    devise.DevicePath = sim::SimulatedP2KDriver::kDevicePath;
+    devise.InterfaceNumber = 5;
+    MotoP2KModemItem item(devise, driver, clock);
+    ASSERT_TRUE(item.Open());
+    EXPECT_EQ(driver.ClaimedInterface(), 5);
+    EXPECT_TRUE(SendEmpty(item));
+
+    const auto exchanges = driver.Exchanges();
+    ASSERT_EQ(exchanges.size(), 3u);
+    for (const WireEvent& exchange : exchanges) {
+        EXPECT_EQ(Bytes(exchange.input.begin() + 4, exchange.input.begin() + 6), (Bytes{5, 0}));
+    }
+    EXPECT_EQ(exchanges[1].input, (Bytes{0xC1, 0x00, 0x00, 0x00, 0x05, 0x00, 0x08, 0x00, 0x00}));
 }
 
 struct PayloadSizeCase {
@@ -167,6 +190,19 @@ TEST_F(SendCommandTest, SequenceNumbersCountEveryCommandIncludingFailedOnes) {
     EXPECT_EQ(Bytes(third.begin() + 8, third.begin() + 10), (Bytes{0x00, 0x03}));
 }
 
+TEST_F(SendCommandTest, PacketIdWrapsWithinTwelveBits) {
+    OpenQuietly();
+    for (int i = 0; i < 0x1001; ++i) {
+        SendEmpty(item);
+    }
+    EXPECT_EQ(item.SequenceNumber(), 0x1001u);
+    const auto commands = phone.Commands();
+    ASSERT_EQ(commands.size(), 0x1001u);
+    EXPECT_EQ(commands[0x0FFE].sequence, 0x0FFF);
+    EXPECT_EQ(commands[0x0FFF].sequence, 0x0000);
+    EXPECT_EQ(commands[0x1000].sequence, 0x0001);
+}
+
 TEST_F(SendCommandTest, SequenceNumberStaysWithTheItemAcrossCloseAndOpen) {
     OpenQuietly();
     SendEmpty(item);
@@ -219,7 +255,7 @@ TEST_F(SendCommandTest, PollsFollowEachOtherWithoutPauseUntilReady) {
 TEST_F(SendCommandTest, ReadRequestLengthComesFromTheStatus) {
     OpenQuietly();
     // Pending count 2, size 0x0120: 2 * 2 + 0x120 + 4 = 296 bytes.
-    phone.SetRawStatusAnswer(Bytes{0, 0, 0, 0, 0, 0x02, 0x01, 0x20});
+    phone.SetRawStatusAnswer(Bytes{0x00, 0x02, 0x01, 0x20, 0, 0, 0, 0});
     SendEmpty(item);
     EXPECT_EQ(Exchanges().back().input,
               (Bytes{0xC1, 0x01, 0x02, 0x00, 0x08, 0x00, 0x28, 0x01, 0x00}));
@@ -227,7 +263,7 @@ TEST_F(SendCommandTest, ReadRequestLengthComesFromTheStatus) {
 
 TEST_F(SendCommandTest, ReadRequestNeverAsksForMoreThanTheReplyBufferHolds) {
     OpenQuietly();
-    phone.SetRawStatusAnswer(Bytes{0, 0, 0, 0, 0, 0x01, 0xFF, 0xFF});
+    phone.SetRawStatusAnswer(Bytes{0x00, 0x01, 0xFF, 0xFF, 0, 0, 0, 0});
     SendEmpty(item);
     const Bytes read = Exchanges().back().input;
     EXPECT_EQ((read[7] << 8) | read[6], static_cast<int>(kP2KReplyBufferSize));
@@ -272,13 +308,14 @@ TEST_F(SendCommandTest, AFailedReadFailsTheCommand) {
 
 TEST_F(SendCommandTest, AReadTooShortToHoldTheLengthFailsTheCommand) {
     OpenQuietly();
-    phone.SetRawReadAnswer(Bytes(15, 0x01));
+    // 4 driver bytes and 11 of the phone's: one short of the length field.
+    phone.SetRawReadAnswer(Bytes(11, 0x01));
     EXPECT_FALSE(SendEmpty(item));
 }
 
 TEST_F(SendCommandTest, AShortStatusIsNotReady) {
     OpenQuietly();
-    phone.SetRawStatusAnswer(Bytes{0, 0, 0, 0, 0, 1});
+    phone.SetRawStatusAnswer(Bytes{0x00, 0x01, 0x00}); // count, half the size
     EXPECT_FALSE(SendEmpty(item));
     EXPECT_EQ(Exchanges().size(), 201u);
 }
@@ -308,11 +345,39 @@ TEST_P(OverlongReplyTest, CopyStaysInsideEveryBuffer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, OverlongReplyTest,
-    ::testing::Values(OverlongCase{300, 300, 256, 256}, // longer than the service's room
-                      OverlongCase{5000, 5000, 8192, kP2KReplyDataRoom}, // than the reply buffer
-                      OverlongCase{3, 200, 256, 3},                      // states more than it sent
-                      OverlongCase{40, 10, 256, 10},                     // states less than it sent
-                      OverlongCase{1, 0xFFFF, 1, 1}));
+    ::testing::Values(OverlongCase{300, 300, 256, 256}, // longer than the room
+                      OverlongCase{40, 10, 256, 10},    // states less than it sent
+                      OverlongCase{kP2KReplyDataRoom, kP2KReplyDataRoom, 8192, kP2KReplyDataRoom},
+                      OverlongCase{1, 0, 1, 0}));
+
+struct ShortCase {
+    const char* name;
+    std::size_t dataSize;   // bytes the phone really sends
+    std::uint16_t declared; // L it states
+};
+
+class ShortReplyTest : public P2KItemTest, public ::testing::WithParamInterface<ShortCase> {};
+
+// The caller's buffer still holds an earlier reply; none of it may pass for this one's data.
+TEST_P(ShortReplyTest, FailsTheCommandAndHandsBackNothing) {
+    const ShortCase c = GetParam();
+    OpenQuietly();
+    Bytes reply(8192, 0x55);
+    phone.SetNextReplyData(Bytes(c.dataSize, 0x77));
+    SetFaults([&](sim::PhoneFaults& f) { f.declaredLength = c.declared; });
+    std::uint16_t length = 9;
+    EXPECT_FALSE(item.SendCommand(0x20, {}, reply, length));
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(reply, Bytes(8192, 0x55));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ShortReplyTest,
+    ::testing::Values(ShortCase{"StatesMoreThanItSent", 3, 200},
+                      ShortCase{"StatesTheLargestLength", 1, 0xFFFF},
+                      // Sent whole, but more than the reply buffer takes in after its header.
+                      ShortCase{"BeyondTheReplyBuffer", 5000, 5000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SendCommandTest, AClosedItemFailsAtOnce) {
     EXPECT_FALSE(SendEmpty(item));

@@ -42,11 +42,19 @@ std::uint8_t LowerCaseIn(HexTranslationKind translation, std::uint8_t value) {
     if (translation == HexTranslationKind::tkAsIs) {
         return codepage::AnsiLower(value);
     }
+    const std::uint8_t kind = KindByte(translation);
     std::uint8_t character = 0;
-    DecodeChars(KindByte(translation), &value, &character, 1);
-    character = codepage::AnsiLower(character);
-    EncodeChars(KindByte(translation), &character, &value, 1);
-    return value;
+    DecodeChars(kind, &value, &character, 1);
+    std::uint8_t back = 0;
+    EncodeChars(kind, &character, &back, 1);
+    const std::uint8_t lower = codepage::AnsiLower(character);
+    std::uint8_t lowerByte = 0;
+    EncodeChars(kind, &lower, &lowerByte, 1);
+    std::uint8_t lowerBack = 0;
+    DecodeChars(kind, &lowerByte, &lowerBack, 1);
+    // A byte or lower-case letter the other code page lacks comes back as "?": the byte then
+    // has no lower case and stands only for itself.
+    return back == value && lowerBack == lower ? lowerByte : value;
 }
 
 void RebuildTables(HexTranslationKind translation, FindTables& tables) {

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "editor/core/undo_target.h"
+#include "editor/core/grid_cell.h"
 
 namespace quillon {
 

@@ -89,7 +89,9 @@ std::string ColorToString(Color color) {
             return named.name;
         }
     }
-    return "$" + FormatRadixPadded(color, 16, 8);
+    std::string text = "$";
+    text += FormatRadixPadded(color, 16, 8);
+    return text;
 }
 
 Color StringToColor(const std::string& text) {

@@ -18,6 +18,7 @@
 
 namespace quillon {
 
+class FileReplacement;
 class HexUndoStorage;
 
 // The hex editor without its widget: the document, its edit operations and change map, the undo
@@ -27,6 +28,9 @@ class HexUndoStorage;
 // Grid: row 0 is the ruler, row 1 a fixed row of height 0, row 2 + r shows bytes r * BytesPerRow
 // on. Column 0 is the gutter, 1 a spacer, then two columns per byte (hex digits), a separator
 // and the character field. The caret is the grid's current cell.
+//
+// Implemented by topic in hex_editor_core_*.cpp: document, files, edits, nibbles, layout, text,
+// keys and mouse.
 class HexEditorCore : public GridModel, public UndoTarget {
 public:
     using ProgressEvent = std::function<void(HexProgressKind kind, const std::string& name,
@@ -52,13 +56,7 @@ public:
     std::int32_t DataLength() const override { return data_.DataSize(); }
     // Bounds-checked: a range outside the data raises "Data position/length out of data bounds".
     void GetBytes(void* buffer, std::int32_t index, std::int32_t count) const override;
-    virtual void PutBytes(const void* buffer, std::int32_t index, std::int32_t count) override;
     std::uint8_t ByteAt(std::int32_t index) const override;
-    // Writes the raw byte: records nothing, marks nothing, repaints nothing.
-    void SetByteAt(std::int32_t index, std::uint8_t value) override;
-    // The byte store's size setter (new bytes read as zero) and its bounded write.
-    void SetDataSize(std::int32_t size) override;
-    void WriteAt(const void* buffer, std::int32_t position, std::int32_t count) override;
     // The contiguous bytes (valid until the next size change).
     const std::uint8_t* Data() const { return data_.AddressOf(0); }
 
@@ -67,15 +65,16 @@ public:
     bool HasFile() const { return hasFile_; }
     bool IsModified() const override { return isModified_; }
     void SetIsModified(bool modified) override { isModified_ = modified; }
+    // The file being loaded or saved, while that runs.
     const std::string& ProgressName() const { return progressName_; }
-    void SetProgressName(const std::string& name) { progressName_ = name; }
 
     void NewDocument(const std::string& name);
-    // Loads a regular file; anything else (a folder, a FIFO) fails with the open error.
+    // Loads a regular file, one of unknown size (/proc) to its end; anything else (a folder,
+    // a FIFO) fails with the open error, a file ending early with a read error naming it.
     void OpenFile(const std::string& fileName);
     void LoadStream(HexStream& stream);
-    // Writes through a temporary file in the target's folder renamed over the target, so a
-    // failed save leaves the old file whole.
+    // Writes through a FileReplacement: the name holds all the old bytes or all the new ones,
+    // and a failure leaves the file and the document as they were.
     void SaveFile(const std::string& fileName, bool unmodify);
     void WriteFileStream(HexStream& stream);
     void WriteRangeToStream(HexStream& stream, std::int32_t index, std::int32_t count);
@@ -89,8 +88,6 @@ public:
     std::int32_t SelectionAnchor() const override { return selectionAnchor_; }
     std::int32_t SelectionLower() const override { return selectionLower_; }
     std::int32_t SelectionUpper() const override { return selectionUpper_; }
-    // Each value clamped to -1 .. DataLength - 1.
-    void SetSelectionFields(std::int32_t anchor, std::int32_t lower, std::int32_t upper) override;
     void SelectRange(std::int32_t anchor, std::int32_t other);
     void Unselect(bool repaint);
     void SelectAll();
@@ -104,11 +101,9 @@ public:
     std::int32_t MoveCaretTo(std::int32_t offset, std::int32_t origin);
     // Position under the caret, clamped to 0 .. max(0, DataLength - 1).
     std::int32_t CurrentPosition();
-    // A Shift or mouse selection is being extended from ExtendAnchor.
+    // A Shift or mouse selection is being extended.
     bool Selecting() const { return selecting_; }
     void SetSelecting(bool selecting) { selecting_ = selecting; }
-    std::int32_t ExtendAnchor() const { return extendAnchor_; }
-    void SetExtendAnchor(std::int32_t position) { extendAnchor_ = position; }
 
     // ---- Notifications and busy cursor ----
     // OnChange at once, then NotifySelectionChanged.
@@ -164,15 +159,7 @@ public:
                               bool moveCaret);
     void DeleteSelected(const std::string& description = {});
     void DeleteAtCursor(bool backwards, const std::string& description = {});
-    void AppendRaw(const void* buffer, std::int32_t size) override;
-    void InsertRaw(const void* buffer, std::int32_t size, std::int32_t position) override;
-    // Removes bytes from .. to - 1, then places the caret (col < 0: no explicit move).
-    void DeleteRaw(std::int32_t from, std::int32_t to, std::int32_t col, std::int32_t row) override;
-    bool ShiftInNibble(std::int32_t position, bool highNibble) override;
-    bool ShiftOutNibble(std::int32_t position, bool highNibble) override;
-    void MarkChanged(std::int32_t index, bool value) override;
     bool IsChanged(std::int32_t index) const override;
-    void TrimChangedBits(std::int32_t position) override;
     std::int32_t ChangedBitsLength() const {
         return static_cast<std::int32_t>(changedBits_.size());
     }
@@ -205,8 +192,7 @@ public:
     bool SwapNibbles() const { return swapNibbles_; }
     void SetSwapNibbles(bool swap);
     // The host keeps the Tab key for the editor instead of moving the focus.
-    bool WantTabs() const { return wantTabs_; }
-    void SetWantTabs(bool wantTabs) { wantTabs_ = wantTabs; }
+    bool WantTabs() const { return true; }
     // Mirrors the widget's enabled state (InsertBytes selects only while enabled).
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled) { enabled_ = enabled; }
@@ -259,7 +245,6 @@ public:
     HexTranslationKind Translation() const override { return translation_; }
     // Only tkAsIs in unicode mode ("Translations cannot be used in unicode mode").
     void SetTranslation(HexTranslationKind kind) override;
-    void SetTranslationField(HexTranslationKind kind) override { translation_ = kind; }
     // 0 switches masking off.
     std::uint8_t MaskChar() const { return maskChar_; }
     void SetMaskChar(std::uint8_t maskChar);
@@ -328,7 +313,6 @@ public:
     std::function<void()> OnInvalidKey;
     // Keys and buttons held as of the host's latest input event: caret moves extend the
     // selection only while Shift or the left button is down.
-    HexShiftState InputState() const { return inputState_; }
     void SetInputState(HexShiftState state) { inputState_ = state; }
     // The key map; shift holds the keyboard modifiers of the key event.
     virtual void KeyDown(HexKey key, HexShiftState shift);
@@ -358,8 +342,6 @@ public:
     // The left button went down on selected bytes and the pointer has not moved since.
     bool ClickInSelection() const { return clickInSelection_; }
     void SetClickInSelection(bool value) { clickInSelection_ = value; }
-    std::int32_t PressX() const { return pressX_; }
-    std::int32_t PressY() const { return pressY_; }
 
     // ---- Drop marker ----
     // Tracks the marker at a point (scrolling one line near the edges) and returns the drop
@@ -379,9 +361,6 @@ public:
     bool JumpToBookmark(std::int32_t index);
     const Bookmarks& GetBookmarks() const override { return bookmarks_; }
     void SetBookmarks(const Bookmarks& bookmarks) override;
-    // Moves every bookmark at or after `from` by delta; one that lands beyond dataLength is
-    // cleared. A negative `from` does nothing.
-    void ShiftBookmarks(std::int32_t from, std::int32_t delta, std::int32_t dataLength) override;
     virtual void NotifyBookmarkChanged() override;
 
     // ---- Repaint ----
@@ -391,19 +370,50 @@ public:
     void InvalidateRow(std::int32_t row);
 
 protected:
+    // Writes without recording, marking or repainting; the published editor's override marks
+    // the document modified.
+    void PutBytes(const void* buffer, std::int32_t index, std::int32_t count) override;
+
+    // During SaveFile's CheckOverwrite: the old file's bytes under `backupName`, its own name
+    // untouched (FileReplacement::KeepOldBytesAs). Raises std::system_error.
+    void KeepOldFileAs(const std::string& backupName);
+
     bool SelectCell(std::int32_t col, std::int32_t row) override;
     void CurrentCellMoved(GridCell previous) override;
     void TopLeftMoved() override;
     void GridSizeChanged() override;
 
 private:
+    // The edits that skip the undo storage: only the undo storage reaches them, through its
+    // UndoTarget, so that nothing else can change the document behind its back.
+    // Writes the raw byte: records nothing, marks nothing, repaints nothing.
+    void SetByteAt(std::int32_t index, std::uint8_t value) override;
+    // The byte store's size setter (new bytes read as zero) and its bounded write.
+    void SetDataSize(std::int32_t size) override;
+    void WriteAt(const void* buffer, std::int32_t position, std::int32_t count) override;
+    void AppendRaw(const void* buffer, std::int32_t size) override;
+    void InsertRaw(const void* buffer, std::int32_t size, std::int32_t position) override;
+    // Removes bytes from .. to - 1, then places the caret (col < 0: no explicit move).
+    void DeleteRaw(std::int32_t from, std::int32_t to, std::int32_t col, std::int32_t row) override;
+    bool ShiftInNibble(std::int32_t position, bool highNibble) override;
+    bool ShiftOutNibble(std::int32_t position, bool highNibble) override;
+    void MarkChanged(std::int32_t index, bool value) override;
+    void TrimChangedBits(std::int32_t position) override;
+    // Each value clamped to -1 .. DataLength - 1.
+    void SetSelectionFields(std::int32_t anchor, std::int32_t lower, std::int32_t upper) override;
+    void SetTranslationField(HexTranslationKind kind) override { translation_ = kind; }
+    // Moves every bookmark at or after `from` by delta; one that lands beyond dataLength is
+    // cleared. A negative `from` does nothing.
+    void ShiftBookmarks(std::int32_t from, std::int32_t delta, std::int32_t dataLength) override;
+
     void ResetDocumentState();
     void CheckRange(std::int64_t index, std::int64_t count) const;
     void CopyBlocks(HexStream& source, HexStream& dest, std::int64_t count);
-    void CaretToPosition(std::int32_t position, bool inCharField);
     std::int32_t PositionAfterEnd() const;
     std::int32_t ComputedRowCount() const;
     void RebuildRulerText();
+    // BytesPerBlock while a block can end inside a row, else 0: no block separators.
+    std::int32_t BlockInsideRow() const;
     // Repaints the hex cells of count bytes from index, and the character cell of the first.
     void RepaintBytes(std::int32_t index, std::int32_t count, std::int32_t row);
     // ChangeByte's record, write and change mark, without its repaint and notification.
@@ -438,6 +448,7 @@ private:
     std::vector<bool> changedBits_;
     std::string fileName_ = "---";
     std::string progressName_;
+    FileReplacement* saving_ = nullptr;
     bool fileIsReadOnly_ = true;
     bool hasFile_ = false;
     bool isModified_ = false;
@@ -449,14 +460,11 @@ private:
     bool allowInsertMode_ = true;
     bool readOnlyView_ = false;
     bool swapNibbles_ = false;
-    bool wantTabs_ = true;
     bool enabled_ = true;
     HexShiftState inputState_ = HexShift::kNone;
 
     bool gridSelecting_ = false;
     bool clickInSelection_ = false;
-    std::int32_t pressX_ = 0;
-    std::int32_t pressY_ = 0;
     bool dropShown_ = false;
     GridCell dropCell_{};
 

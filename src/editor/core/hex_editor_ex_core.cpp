@@ -1,8 +1,9 @@
 #include "editor/core/hex_editor_ex_core.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "editor/core/hex_error.h"
@@ -22,13 +23,16 @@ void HexEditorExCore::CheckOverwrite() {
         return;
     }
     const std::string backup = FileName() + backupExtension_;
-    if (::access(backup.c_str(), F_OK) == 0 && ::unlink(backup.c_str()) != 0) {
+    if (::faccessat(AT_FDCWD, backup.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::unlink(backup.c_str()) != 0) {
         throw EHexEditor(FormatMessage("Cannot delete previous backup %s. (%s)", backup.c_str(),
                                        std::strerror(errno)));
     }
-    if (std::rename(FileName().c_str(), backup.c_str()) != 0) {
-        throw EHexEditor(
-            FormatMessage("Cannot create backup %s. (%s)", backup.c_str(), std::strerror(errno)));
+    try {
+        KeepOldFileAs(backup);
+    } catch (const std::system_error& error) {
+        throw EHexEditor(FormatMessage("Cannot create backup %s. (%s)", backup.c_str(),
+                                       std::strerror(error.code().value())));
     }
 }
 

@@ -6,8 +6,8 @@
 
 namespace quillon {
 
-// The core of the published editor: saving under the document's own name, with a backup copy
-// of the old file taken before it is written over.
+// The core of the published editor: saving under the document's own name, with a backup of
+// the old file taken before it is written over.
 class HexEditorExCore : public HexEditorCore {
 public:
     bool CreateBackup() const { return createBackup_; }
@@ -18,8 +18,11 @@ public:
 
     // Saves under FileName; "No Filename specified" when the document has no file.
     void Save();
-    // The read-only check, then the backup: an older backup is deleted and the file renamed.
+    // The read-only check, then the backup: an older backup is deleted and the old bytes kept
+    // under the backup name while the file keeps its own.
     void CheckOverwrite() override;
+
+protected:
     // Marks the document modified.
     void PutBytes(const void* buffer, std::int32_t index, std::int32_t count) override;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "editor/core/grid_model.h"
+#include "editor/core/hex_types.h"
 
 namespace quillon {
 

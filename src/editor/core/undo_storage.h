@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,9 +12,15 @@
 
 namespace quillon {
 
+namespace undo_record {
+struct RecordHeader;
+struct RedoHeader;
+} // namespace undo_record
+
 // The editor's undo stack: records laid out back to back in one byte buffer, newest at the end,
 // each with its length at both ends so that the newest can be found from the end and the oldest
-// dropped from the front. One redo slot re-applies the change undone last.
+// dropped from the front. The budget drops whole steps (a record, or a group with its members),
+// so that a group is undone whole or not at all. One redo slot re-applies the change undone last.
 class HexUndoStorage {
 public:
     explicit HexUndoStorage(UndoTarget& editor);
@@ -50,8 +57,8 @@ public:
     const std::vector<std::uint8_t>& SavedUndoBytes() const { return redo_.savedUndo; }
 
 private:
-    struct RecordHeader;
-    struct RedoHeader;
+    using RecordHeader = undo_record::RecordHeader;
+    using RedoHeader = undo_record::RedoHeader;
 
     // One member of an undone replace group, kept so that redo can repeat the whole group.
     struct GroupStep {
@@ -79,7 +86,14 @@ private:
     void SetStreamSize(std::int32_t size);
     void AppendToStream(const std::vector<std::uint8_t>& bytes);
     void DropOldest();
+    // Drops the oldest step whole: a group and every member it still has.
+    void DropOldestStep();
     void TrimToBudget();
+    // The records of the newest `steps` steps (at most as many as there are), taken off the
+    // step list to become part of a group's step.
+    std::int32_t TakeNewestSteps(std::int64_t steps);
+    // False when the record is a group that had to be dropped with its members.
+    bool AppendRecord(const std::vector<std::uint8_t>& record, std::int64_t members);
 
     // The record whose trailing length ends at stream offset `end`, if it reads as one.
     std::optional<RecordHeader> RecordEndingAt(std::int32_t end) const;
@@ -90,14 +104,10 @@ private:
     void SaveUndoForRedo(std::int32_t from, std::int32_t records, RedoSlot& slot) const;
     void DescribeNewest();
 
-    std::vector<std::uint8_t> BuildRecord(int kind, std::int32_t position, std::int32_t count,
-                                          std::int32_t replaceCount,
-                                          const std::string& description) const;
     void AdjustBookmarksForRecord(int kind, std::int32_t position, std::int32_t count,
                                   std::int32_t replaceCount);
 
     bool RecordFits(const RecordHeader& header) const;
-    std::vector<std::uint8_t> MakeRedoRecord(const RecordHeader& header) const;
     bool UndoSingle(const RecordHeader& header);
     bool UndoGroup(const RecordHeader& header);
     bool PlanGroupRedo(const RecordHeader& header, RedoSlot& slot) const;
@@ -115,6 +125,11 @@ private:
     std::vector<std::uint8_t> buffer_;
     std::size_t start_ = 0;
     std::int32_t recordCount_ = 0;
+    // Records per undo step, oldest first: 1 for a single change, a group's members plus one.
+    std::deque<std::int32_t> stepRecords_;
+    // The budget has dropped steps since the stack was last empty: a group that finds fewer
+    // steps than members lost some of them.
+    bool budgetDropped_ = false;
     std::int32_t suspendCount_ = 0;
     std::int32_t maxUndo_ = 1048576;
     std::string currentDescription_;

@@ -1,25 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "editor/core/bookmark.h"
+#include "editor/core/grid_cell.h"
 #include "editor/core/hex_types.h"
 
 namespace quillon {
-
-struct GridCell {
-    std::int32_t col = 2;
-    std::int32_t row = 2;
-    bool operator==(const GridCell&) const = default;
-};
-
-struct Bookmark {
-    std::int32_t position = -1; // -1 = unset
-    bool inCharField = false;
-    bool operator==(const Bookmark&) const = default;
-};
-
-using Bookmarks = std::array<Bookmark, 10>;
 
 // What the undo storage may do to the editor that owns it: exactly the document, view and
 // change-map operations that undo and redo need, and nothing else.

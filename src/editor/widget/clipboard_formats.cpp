@@ -1,5 +1,6 @@
 #include "editor/widget/clipboard_formats.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QBuffer>
@@ -105,10 +106,10 @@ Bytes EditorBlockData(const QByteArray& medium) {
 
 // A bitmap file header that is zero but for its type, then the bitmap.
 Bytes BitmapFileFromDib(const QByteArray& dib) {
-    Bytes file(kBitmapFileHeaderSize, 0);
+    Bytes file(static_cast<std::size_t>(kBitmapFileHeaderSize + dib.size()), 0);
     file[0] = 'B';
     file[1] = 'M';
-    file.insert(file.end(), dib.begin(), dib.end());
+    std::copy(dib.begin(), dib.end(), file.begin() + kBitmapFileHeaderSize);
     return file;
 }
 

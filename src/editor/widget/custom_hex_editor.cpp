@@ -64,6 +64,7 @@ void CustomHexEditor::Initialize() {
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setMouseTracking(true);
     font_.setStyleHint(QFont::TypeWriter);
+    core_->SetEnabled(isEnabled());
 
     const int flash = QApplication::cursorFlashTime();
     caretBlink_.setInterval(flash > 0 ? flash / 2 : 500);
@@ -213,6 +214,13 @@ void CustomHexEditor::focusOutEvent(QFocusEvent* event) {
     caretBlink_.stop();
     core_->SetSelecting(false);
     viewport()->update();
+}
+
+void CustomHexEditor::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        core_->SetEnabled(isEnabled());
+    }
 }
 
 void CustomHexEditor::InvalidateAll() {

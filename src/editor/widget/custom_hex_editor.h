@@ -156,6 +156,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Passes the enabled state on to the core, which selects inserted bytes only while enabled.
+    void changeEvent(QEvent* event) override;
 
 private:
     struct GlyphKey {

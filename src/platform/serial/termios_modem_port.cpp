@@ -109,10 +109,18 @@ public:
                 break;
             }
         }
+        outputStuck_ = outputStuck_ || result.errorCode != 0;
         return result;
     }
 
-    int Close() override { return fd_.Close(); }
+    // After a write that could not finish, the ACM driver's close would wait up to 30 s for the
+    // queued output to drain: drop it first. Output of writes that went whole is left to go.
+    int Close() override {
+        if (fd_.IsOpen() && outputStuck_) {
+            tcflush(fd_.get(), TCOFLUSH);
+        }
+        return fd_.Close();
+    }
 
 private:
     bool ReadMode(termios& mode) const { return fd_.IsOpen() && tcgetattr(fd_.get(), &mode) == 0; }
@@ -143,6 +151,7 @@ private:
 
     OwnedDescriptor fd_;
     CommTimeouts timeouts_;
+    bool outputStuck_ = false;
 };
 
 } // namespace

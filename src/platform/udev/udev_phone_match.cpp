@@ -68,11 +68,19 @@ std::string DescriptionOf(DeviseFamily family, const std::string& ownText) {
     return ownText.empty() ? familyText : familyText + " (" + ownText + ")";
 }
 
+// The number of this connection of the device: its sysfs path stays with the port, the bus
+// device number is new each time the phone connects, so a phone that comes back on the same
+// port (after a mode switch or a replug) is a removal and an arrival.
+std::uint32_t ConnectionNumber(udev_device* node, udev_device* usbDevice) {
+    return StableHash(std::string(udev_device_get_syspath(node)) + "#" +
+                      Attribute(usbDevice, "devnum"));
+}
+
 // `node` is the device whose node is opened; `usbInterface` may be null.
 USBDevise DeviseOf(DeviseFamily family, udev_device* node, udev_device* usbInterface,
                    udev_device* usbDevice) {
     USBDevise devise;
-    devise.DevInst = StableHash(udev_device_get_syspath(node));
+    devise.DevInst = ConnectionNumber(node, usbDevice);
     devise.DevicePath = udev_device_get_devnode(node);
     const std::string interfaceText = Attribute(usbInterface, "interface");
     devise.DeviceDesc = DescriptionOf(
@@ -87,6 +95,10 @@ USBDevise DeviseOf(DeviseFamily family, udev_device* node, udev_device* usbInter
                         Upper(Attribute(usbDevice, "idProduct"));
     devise.Mfg = Attribute(usbDevice, "manufacturer");
     devise.FriendlyName = Joined(devise.Mfg, Attribute(usbDevice, "product"));
+    if (const auto number = ParseHex(Attribute(usbInterface, "bInterfaceNumber"));
+        number && *number <= 0xFF) {
+        devise.InterfaceNumber = static_cast<std::uint8_t>(*number);
+    }
     if (const char* driver =
             usbInterface != nullptr ? udev_device_get_driver(usbInterface) : nullptr) {
         devise.Service = driver;

@@ -1,6 +1,7 @@
 #include "platform/usb/libusb_control_transfer.h"
 
 #include "phone/usb_devise.h"
+#include "platform/usb/libusb_phone_device.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,14 +15,10 @@ namespace quillon {
 
 namespace {
 
-constexpr int kP2KInterface = 8;
+using namespace libusb_phone;
+
 constexpr std::size_t kSetupPacketSize = 8;
 constexpr std::uint8_t kDeviceToHost = 0x80;
-
-struct BusAddress {
-    int bus = 0;
-    int address = 0;
-};
 
 std::optional<int> ParseDecimal(std::string_view text) {
     int value = 0;
@@ -51,39 +48,15 @@ std::optional<BusAddress> ParseNodePath(std::string_view path) {
     return BusAddress{*bus, *address};
 }
 
-int ErrnoOf(int libusbError) {
-    switch (libusbError) {
-    case LIBUSB_ERROR_IO:
-        return EIO;
-    case LIBUSB_ERROR_INVALID_PARAM:
-        return EINVAL;
-    case LIBUSB_ERROR_ACCESS:
-        return EACCES;
-    case LIBUSB_ERROR_NO_DEVICE:
-        return ENODEV;
-    case LIBUSB_ERROR_NOT_FOUND:
-        return ENOENT;
-    case LIBUSB_ERROR_BUSY:
-        return EBUSY;
-    case LIBUSB_ERROR_TIMEOUT:
-        return ETIMEDOUT;
-    case LIBUSB_ERROR_OVERFLOW:
-        return EOVERFLOW;
-    case LIBUSB_ERROR_PIPE:
-        return EPIPE;
-    case LIBUSB_ERROR_INTERRUPTED:
-        return EINTR;
-    case LIBUSB_ERROR_NO_MEM:
-        return ENOMEM;
-    case LIBUSB_ERROR_NOT_SUPPORTED:
-        return ENOTSUP;
-    default:
-        return EIO;
-    }
-}
-
 std::uint16_t LittleEndian16(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// What the vendor driver puts in front of the data stage: its length, 32-bit little-endian.
+void PutDriverHeader(std::span<std::uint8_t> output, std::size_t dataStageBytes) {
+    for (std::size_t i = 0; i < kDriverHeaderSize; ++i) {
+        output[i] = static_cast<std::uint8_t>(dataStageBytes >> (8 * i));
+    }
 }
 
 // libusb reads 0 as "wait for ever"; every request here has a bound.
@@ -93,8 +66,8 @@ unsigned int TimeoutMilliseconds(std::chrono::milliseconds timeout) {
 
 class LibusbControlChannel final : public ControlChannel {
 public:
-    LibusbControlChannel(libusb_context* context, libusb_device_handle* device)
-        : context_(context), device_(device) {}
+    LibusbControlChannel(libusb_device_handle* device, int interfaceNumber)
+        : device_(device), interfaceNumber_(interfaceNumber) {}
     LibusbControlChannel(const LibusbControlChannel&) = delete;
     LibusbControlChannel& operator=(const LibusbControlChannel&) = delete;
     ~LibusbControlChannel() override { Release(); }
@@ -104,18 +77,19 @@ public:
         if (device_ == nullptr) {
             return {ExchangeOutcome::Error, 0, EBADF};
         }
-        if (input.size() < kSetupPacketSize) {
+        if (input.size() < kSetupPacketSize || output.size() < kDriverHeaderSize) {
             return {ExchangeOutcome::Error, 0, EINVAL};
         }
         const std::uint8_t requestType = input[0];
         const bool deviceToHost = (requestType & kDeviceToHost) != 0;
         const std::uint16_t length = LittleEndian16(input, 6);
+        const auto received = output.subspan(kDriverHeaderSize);
         std::vector<std::uint8_t> dataStage;
         std::uint8_t* data = nullptr;
         std::uint16_t dataLength = 0;
         if (deviceToHost) {
-            dataLength = static_cast<std::uint16_t>(std::min<std::size_t>(length, output.size()));
-            data = output.data();
+            dataLength = static_cast<std::uint16_t>(std::min<std::size_t>(length, received.size()));
+            data = received.data();
         } else {
             if (input.size() - kSetupPacketSize < length) {
                 return {ExchangeOutcome::Error, 0, EINVAL};
@@ -134,7 +108,9 @@ public:
         if (status < 0) {
             return {ExchangeOutcome::Error, 0, ErrnoOf(status)};
         }
-        return {ExchangeOutcome::Ok, deviceToHost ? static_cast<std::size_t>(status) : 0, 0};
+        const auto transferred = static_cast<std::size_t>(status);
+        PutDriverHeader(output, transferred);
+        return {ExchangeOutcome::Ok, kDriverHeaderSize + (deviceToHost ? transferred : 0), 0};
     }
 
     // A phone that vanished cannot be released; the channel is freed all the same.
@@ -149,86 +125,34 @@ public:
 private:
     void Release() {
         if (device_ != nullptr) {
-            libusb_release_interface(device_, kP2KInterface);
+            libusb_release_interface(device_, interfaceNumber_);
             libusb_close(device_);
             device_ = nullptr;
         }
-        if (context_ != nullptr) {
-            libusb_exit(context_);
-            context_ = nullptr;
-        }
     }
 
-    libusb_context* context_;
     libusb_device_handle* device_;
+    int interfaceNumber_;
 };
-
-bool IsMotorola(libusb_device* device) {
-    libusb_device_descriptor descriptor{};
-    return libusb_get_device_descriptor(device, &descriptor) == LIBUSB_SUCCESS &&
-           descriptor.idVendor == kMotorolaVendorId;
-}
-
-// The Motorola device at `where` opened, or a libusb error code: no other maker's device is
-// ever claimed.
-int OpenAt(libusb_context* context, BusAddress where, libusb_device_handle*& device) {
-    libusb_device** list = nullptr;
-    const ssize_t count = libusb_get_device_list(context, &list);
-    if (count < 0) {
-        return static_cast<int>(count);
-    }
-    int status = LIBUSB_ERROR_NO_DEVICE;
-    for (ssize_t i = 0; i < count; ++i) {
-        if (libusb_get_bus_number(list[i]) == where.bus &&
-            libusb_get_device_address(list[i]) == where.address && IsMotorola(list[i])) {
-            status = libusb_open(list[i], &device);
-            break;
-        }
-    }
-    libusb_free_device_list(list, 1);
-    return status;
-}
-
-// Claims the P2K interface; a kernel driver bound to it is detached now and re-attached when
-// the interface is released.
-int ClaimP2KInterface(libusb_device_handle* device) {
-    const int detach = libusb_set_auto_detach_kernel_driver(device, 1);
-    if (detach != LIBUSB_SUCCESS && detach != LIBUSB_ERROR_NOT_SUPPORTED) {
-        return detach;
-    }
-    return libusb_claim_interface(device, kP2KInterface);
-}
 
 } // namespace
 
 std::unique_ptr<ControlChannel> LibusbControlTransferDriver::Open(const std::string& devicePath,
+                                                                  std::uint8_t interfaceNumber,
                                                                   int& error) {
     const auto where = ParseNodePath(devicePath);
     if (!where) {
         error = ENOENT;
         return nullptr;
     }
-    libusb_context* context = nullptr;
-    int status = libusb_init(&context);
-    if (status != LIBUSB_SUCCESS) {
-        error = ErrnoOf(status);
-        return nullptr;
-    }
     libusb_device_handle* device = nullptr;
-    status = OpenAt(context, *where, device);
-    if (status == LIBUSB_SUCCESS) {
-        status = ClaimP2KInterface(device);
-        if (status != LIBUSB_SUCCESS) {
-            libusb_close(device);
-        }
-    }
+    const int status = OpenAndClaim(*where, interfaceNumber, device);
     if (status != LIBUSB_SUCCESS) {
-        libusb_exit(context);
         error = ErrnoOf(status);
         return nullptr;
     }
     error = 0;
-    return std::make_unique<LibusbControlChannel>(context, device);
+    return std::make_unique<LibusbControlChannel>(device, interfaceNumber);
 }
 
 } // namespace quillon

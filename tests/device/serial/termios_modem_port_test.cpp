@@ -94,6 +94,24 @@ TEST_F(TermiosModemPortTest, WriteNobodyReadsStopsAtTheBound) {
     EXPECT_EQ(result.errorCode, ETIMEDOUT);
 }
 
+// Output that could not go out before the bound is dropped at close: the phone's port would
+// otherwise hold the close for as long as the driver waits to drain it. A line that was
+// written whole still reaches the phone.
+TEST_F(TermiosModemPortTest, CloseDropsOnlyOutputLeftByATimedOutWrite) {
+    {
+        auto port = Open();
+        const Bytes line = BytesOf("AT+Mode=8\r\n");
+        ASSERT_EQ(port->Write(line, 5000ms).bytesWritten, line.size());
+        EXPECT_EQ(port->Close(), 0);
+        EXPECT_EQ(Received(), line);
+    }
+    auto port = Open();
+    const PortWriteResult result = port->Write(Bytes(1 << 20, 'A'), 100ms);
+    ASSERT_EQ(result.errorCode, ETIMEDOUT);
+    EXPECT_EQ(port->Close(), 0);
+    EXPECT_LT(Received().size(), result.bytesWritten);
+}
+
 TEST_F(TermiosModemPortTest, BaudRateProbesTheLine) {
     auto port = Open();
     EXPECT_EQ(port->GetBaudRate(), 9600u);

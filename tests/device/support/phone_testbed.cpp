@@ -14,6 +14,7 @@
 #include <scsi/sg.h>
 #include <termios.h>
 #include <umockdev.h>
+#include <unistd.h>
 
 namespace quillon::device_test {
 
@@ -54,7 +55,11 @@ struct InterfaceLayout {
     int protocol;
     std::string text;
     std::string driver;
+    std::vector<std::uint8_t> bulkEndpoints = {}; // endpoint addresses
 };
+
+constexpr std::uint8_t kStorageBulkIn = 0x81;
+constexpr std::uint8_t kStorageBulkOut = 0x02;
 
 std::uint8_t Low(unsigned value) {
     return static_cast<std::uint8_t>(value & 0xFF);
@@ -85,19 +90,26 @@ std::vector<std::uint8_t> Descriptors(const UsbPhone& phone,
                                     2,
                                     0,
                                     1};
-    const unsigned total = 9 + 9 * static_cast<unsigned>(interfaces.size());
+    unsigned total = 9;
+    for (const InterfaceLayout& layout : interfaces) {
+        total += 9 + 7 * static_cast<unsigned>(layout.bulkEndpoints.size());
+    }
     const std::vector<std::uint8_t> configuration{
         9, 2, Low(total), High(total), static_cast<std::uint8_t>(interfaces.size()),
         1, 0, 0x80,       50};
     bytes.insert(bytes.end(), configuration.begin(), configuration.end());
     for (const InterfaceLayout& layout : interfaces) {
         const std::vector<std::uint8_t> interface {
-            9, 4, static_cast<std::uint8_t>(layout.number), 0, 0,
+            9, 4, static_cast<std::uint8_t>(layout.number), 0,
+                static_cast<std::uint8_t>(layout.bulkEndpoints.size()),
                 static_cast<std::uint8_t>(layout.interfaceClass),
                 static_cast<std::uint8_t>(layout.subClass),
                 static_cast<std::uint8_t>(layout.protocol), 0
         };
         bytes.insert(bytes.end(), interface.begin(), interface.end());
+        for (const std::uint8_t address : layout.bulkEndpoints) {
+            bytes.insert(bytes.end(), {7, 5, address, 0x02, 0x00, 0x02, 0});
+        }
     }
     return bytes;
 }
@@ -170,6 +182,7 @@ std::string UsbPhone::NodePath() const {
 
 struct UsbdevfsEmulation::State {
     ControlResponder responder;
+    BulkResponder bulkResponder;
     mutable std::mutex mutex;
     std::map<unsigned, std::string> kernelDrivers;
     std::deque<gulong> reapable; // client addresses of finished URBs
@@ -210,6 +223,9 @@ struct UsbdevfsEmulation::State {
             break;
         case USBDEVFS_RELEASEINTERFACE:
             log.released.push_back(*As<unsigned>(Resolve(argument, sizeof(unsigned))));
+            break;
+        case USBDEVFS_CLEAR_HALT:
+            log.clearedHalts.push_back(*As<unsigned>(Resolve(argument, sizeof(unsigned))));
             break;
         case USBDEVFS_SUBMITURB:
             error = Submit(Resolve(argument, sizeof(usbdevfs_urb)));
@@ -254,8 +270,38 @@ struct UsbdevfsEmulation::State {
         }
     }
 
+    int SubmitBulk(UMockdevIoctlData* urbData) {
+        auto* urb = As<usbdevfs_urb>(urbData);
+        UMockdevIoctlData* bufferData =
+            umockdev_ioctl_data_resolve(urbData, offsetof(usbdevfs_urb, buffer),
+                                        static_cast<gsize>(urb->buffer_length), nullptr);
+        std::uint8_t* buffer = bufferData->data;
+        const bool toHost = (urb->endpoint & 0x80) != 0;
+        BulkRequest bulk{urb->endpoint, {}, urb->buffer_length};
+        if (!toHost) {
+            bulk.data.assign(buffer, buffer + urb->buffer_length);
+        }
+        log.bulk.push_back(bulk);
+        const BulkReply reply = bulkResponder ? bulkResponder(bulk) : BulkReply{};
+        if (reply.submitError != 0) {
+            return reply.submitError;
+        }
+        int actual = urb->buffer_length;
+        if (toHost) {
+            actual = std::min(actual, static_cast<int>(reply.data.size()));
+            std::copy_n(reply.data.begin(), actual, buffer);
+        }
+        urb->actual_length = actual;
+        urb->status = reply.urbStatus;
+        reapable.push_back(urbData->client_addr);
+        return 0;
+    }
+
     int Submit(UMockdevIoctlData* urbData) {
         auto* urb = As<usbdevfs_urb>(urbData);
+        if (urb->type == USBDEVFS_URB_TYPE_BULK) {
+            return SubmitBulk(urbData);
+        }
         if (urb->type != USBDEVFS_URB_TYPE_CONTROL || urb->buffer_length < 8) {
             return EINVAL;
         }
@@ -338,6 +384,11 @@ UsbdevfsEmulation::~UsbdevfsEmulation() {
 void UsbdevfsEmulation::BindKernelDriver(unsigned interfaceNumber, std::string driver) {
     std::lock_guard lock(state_->mutex);
     state_->kernelDrivers[interfaceNumber] = std::move(driver);
+}
+
+void UsbdevfsEmulation::SetBulkResponder(BulkResponder responder) {
+    std::lock_guard lock(state_->mutex);
+    state_->bulkResponder = std::move(responder);
 }
 
 UsbdevfsEmulation::Log UsbdevfsEmulation::TakeLog() const {
@@ -437,11 +488,11 @@ void PhoneTestbed::Attach(const std::string& node, void* handler) {
 }
 
 std::string PhoneTestbed::PlugP2K(const UsbPhone& phone, UsbdevfsEmulation& usbdevfs,
-                                  const std::string& interfaceText) {
-    Add(DeviceRecord(phone, {{8, 0xFF, 0xFF, 0xFF, interfaceText, ""}}));
+                                  const std::string& interfaceText, int interfaceNumber) {
+    Add(DeviceRecord(phone, {{interfaceNumber, 0xFF, 0xFF, 0xFF, interfaceText, ""}}));
     Attach(phone.NodePath(), usbdevfs.state_->handler);
     plugged_.push_back(DeviceSyspath(phone));
-    plugged_.push_back(InterfaceSyspath(phone, 8));
+    plugged_.push_back(InterfaceSyspath(phone, interfaceNumber));
     return DeviceSyspath(phone);
 }
 
@@ -466,8 +517,14 @@ std::string PhoneTestbed::PlugModem(const UsbPhone& phone, const std::string& tt
 }
 
 std::string PhoneTestbed::PlugDisk(const UsbPhone& phone, const std::string& disk,
-                                   ScsiEmulation& scsi, const std::string& interfaceText) {
-    Add(DeviceRecord(phone, {{0, 0x08, 0x06, 0x50, interfaceText, "usb-storage"}}));
+                                   ScsiEmulation& scsi, const std::string& interfaceText,
+                                   UsbdevfsEmulation* usbdevfs) {
+    Add(DeviceRecord(
+        phone,
+        {{0, 0x08, 0x06, 0x50, interfaceText, "usb-storage", {kStorageBulkIn, kStorageBulkOut}}}));
+    if (usbdevfs != nullptr) {
+        Attach(phone.NodePath(), usbdevfs->state_->handler);
+    }
     const std::string diskPath =
         InterfaceSyspath(phone, 0) + "/host0/target0:0:0/0:0:0:0/block/" + disk;
     const std::string partitionPath = diskPath + "/" + disk + "1";
@@ -493,9 +550,25 @@ void PhoneTestbed::Unplug(const std::string& usbDeviceSyspath) {
         umockdev_testbed_uevent(testbed_, path.c_str(), "remove");
     }
     umockdev_testbed_remove_device(testbed_, usbDeviceSyspath.c_str());
+    // umockdev leaves the bus links behind, so the same port could not be plugged in again.
+    gchar* root = umockdev_testbed_get_root_dir(testbed_);
+    const std::string busDevices = std::string(root) + "/sys/bus/usb/devices/";
+    g_free(root);
+    for (const std::string& path : gone) {
+        ::unlink((busDevices + path.substr(path.rfind('/') + 1)).c_str());
+    }
     std::erase_if(plugged_, [&](const std::string& path) {
         return std::find(gone.begin(), gone.end(), path) != gone.end();
     });
+}
+
+void PhoneTestbed::RemoveNode(const std::string& node) {
+    gchar* root = umockdev_testbed_get_root_dir(testbed_);
+    const std::string path = std::string(root) + node;
+    g_free(root);
+    if (::unlink(path.c_str()) != 0) {
+        throw std::runtime_error("no node " + node + " to remove");
+    }
 }
 
 int PhoneTestbed::ModemMaster(const std::string& tty, bool lineDead) {

@@ -47,6 +47,22 @@ struct ControlReply {
 
 using ControlResponder = std::function<ControlReply(const ControlRequest&)>;
 
+// A bulk transfer as it reached the device: the bytes sent to an OUT endpoint, or the length
+// the host asked of an IN endpoint.
+struct BulkRequest {
+    std::uint8_t endpoint = 0;
+    std::vector<std::uint8_t> data;
+    int length = 0;
+};
+
+struct BulkReply {
+    std::vector<std::uint8_t> data; // what an IN endpoint sends
+    int urbStatus = 0;              // 0, or a negative errno
+    int submitError = 0;            // the submission fails with it (ENODEV: the device is gone)
+};
+
+using BulkResponder = std::function<BulkReply(const BulkRequest&)>;
+
 // The kernel's usbdevfs for one device node, answering libusb's ioctls. Control transfers go to
 // the responder; interface claims and kernel-driver detaching are recorded. The ioctls arrive
 // on a umockdev thread while the test thread waits in libusb.
@@ -60,13 +76,17 @@ public:
     UsbdevfsEmulation& operator=(const UsbdevfsEmulation&) = delete;
 
     void BindKernelDriver(unsigned interfaceNumber, std::string driver);
+    // Without one, bulk OUT transfers are taken whole and bulk IN ones return no data.
+    void SetBulkResponder(BulkResponder responder);
 
     struct Log {
         std::vector<ControlRequest> requests;
+        std::vector<BulkRequest> bulk;
         std::vector<unsigned> claimed;        // interfaces claimed, in order
         std::vector<unsigned> released;       // interfaces released, in order
         std::vector<unsigned> detached;       // interfaces whose kernel driver was detached
         std::vector<unsigned> reattached;     // interfaces whose kernel driver came back
+        std::vector<unsigned> clearedHalts;   // endpoints whose halt was cleared
         std::vector<unsigned long> unhandled; // ioctl requests answered with ENOTTY
     };
     Log TakeLog() const;
@@ -117,14 +137,20 @@ public:
 
     // Each returns the sysfs path of the USB device.
     std::string PlugP2K(const UsbPhone& phone, UsbdevfsEmulation& usbdevfs,
-                        const std::string& interfaceText = "Motorola Test Command");
+                        const std::string& interfaceText = "Motorola Test Command",
+                        int interfaceNumber = 8);
     // `interfaceText` is the string of the modem's communication interface.
     std::string PlugModem(const UsbPhone& phone, const std::string& tty,
                           const std::string& interfaceText = "Motorola Communication Interface");
     // `interfaceText` is the string of the storage interface; empty, as most phones have it,
     // the product string stands for the disk.
+    // The storage interface is number 0 with bulk endpoints 0x81 (in) and 0x02 (out); with
+    // `usbdevfs` the phone's USB device node answers too.
     std::string PlugDisk(const UsbPhone& phone, const std::string& disk, ScsiEmulation& scsi,
-                         const std::string& interfaceText = "");
+                         const std::string& interfaceText = "",
+                         UsbdevfsEmulation* usbdevfs = nullptr);
+    // Takes a device node away, as a user without access to it would find it.
+    void RemoveNode(const std::string& node);
     // A USB device with one interface and nothing else below it.
     std::string PlugInterface(const UsbPhone& phone, int number, int interfaceClass,
                               const std::string& interfaceText);

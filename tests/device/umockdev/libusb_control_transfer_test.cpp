@@ -1,9 +1,11 @@
+#include "platform/usb/libusb_context.h"
 #include "platform/usb/libusb_control_transfer.h"
 #include "support/phone_testbed.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <libusb.h>
 
 namespace quillon {
 namespace {
@@ -22,7 +24,7 @@ protected:
 
     std::unique_ptr<ControlChannel> Open() {
         int error = -1;
-        auto channel = driver.Open(phone.NodePath(), error);
+        auto channel = driver.Open(phone.NodePath(), 8, error);
         EXPECT_NE(channel, nullptr);
         EXPECT_EQ(error, 0);
         return channel;
@@ -51,6 +53,21 @@ TEST_F(LibusbControlTransferTest, OpenClaimsInterfaceEightAndCloseGivesItBack) {
     EXPECT_EQ(log.reattached, std::vector<unsigned>{8});
 }
 
+// Channels come and go on the process's one context; closing one leaves it working.
+TEST_F(LibusbControlTransferTest, ChannelsShareTheProcessContext) {
+    libusb_context* context = ProcessLibusbContext();
+    ASSERT_NE(context, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        auto channel = Open();
+        ASSERT_NE(channel, nullptr);
+        EXPECT_EQ(channel->Close(), 0);
+    }
+    EXPECT_EQ(ProcessLibusbContext(), context);
+    libusb_device** list = nullptr;
+    EXPECT_EQ(libusb_get_device_list(context, &list), 1);
+    libusb_free_device_list(list, 1);
+}
+
 TEST_F(LibusbControlTransferTest, ClaimWithoutKernelDriverDetachesNothing) {
     auto channel = Open();
     const auto log = usbdevfs.TakeLog();
@@ -66,7 +83,8 @@ TEST_F(LibusbControlTransferTest, HostToDeviceSendsTheSetupPacketAndItsDataStage
     auto channel = Open();
     const ExchangeResult result = channel->Exchange(input, output, 5000ms);
     EXPECT_EQ(result.outcome, ExchangeOutcome::Ok);
-    EXPECT_EQ(output, Bytes(5, 0xEE));
+    EXPECT_EQ(result.bytesReturned, 4u);
+    EXPECT_EQ(output, (Bytes{0x10, 0x00, 0x00, 0x00, 0xEE})); // the driver's count of 16 sent
 
     const auto log = usbdevfs.TakeLog();
     ASSERT_EQ(log.requests.size(), 1u);
@@ -79,15 +97,17 @@ TEST_F(LibusbControlTransferTest, HostToDeviceSendsTheSetupPacketAndItsDataStage
     EXPECT_EQ(sent.data, Bytes(input.begin() + 8, input.begin() + 24));
 }
 
-TEST_F(LibusbControlTransferTest, DeviceToHostWritesTheAnswerAtTheStartOfTheOutput) {
-    reply.data = {0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x10};
+TEST_F(LibusbControlTransferTest, DeviceToHostPutsTheDriverLengthBeforeTheAnswer) {
+    reply.data = {0x00, 0x01, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00};
     Bytes output(4101, 0xEE);
     auto channel = Open();
     const ExchangeResult result = channel->Exchange(kStatusRequest, output, 5000ms);
     EXPECT_EQ(result.outcome, ExchangeOutcome::Ok);
-    EXPECT_EQ(result.bytesReturned, 8u);
-    EXPECT_EQ(Bytes(output.begin(), output.begin() + 8), reply.data);
-    EXPECT_EQ(output[8], 0xEE);
+    EXPECT_EQ(result.bytesReturned, 12u);
+    EXPECT_EQ(Bytes(output.begin(), output.begin() + 4), (Bytes{0x08, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(Bytes(output.begin() + 4, output.begin() + 12), reply.data);
+    EXPECT_EQ(output[5], 0x01); // the pending count where the transport reads it
+    EXPECT_EQ(output[12], 0xEE);
 
     const auto log = usbdevfs.TakeLog();
     ASSERT_EQ(log.requests.size(), 1u);
@@ -104,15 +124,19 @@ TEST_F(LibusbControlTransferTest, DeviceToHostAsksForNoMoreThanTheOutputHolds) {
     const ExchangeResult result = channel->Exchange(readRequest, output, 5000ms);
     EXPECT_EQ(result.outcome, ExchangeOutcome::Ok);
     EXPECT_EQ(result.bytesReturned, 100u);
-    EXPECT_EQ(usbdevfs.TakeLog().requests.front().length, 100);
+    EXPECT_EQ(Bytes(output.begin(), output.begin() + 4), (Bytes{96, 0, 0, 0}));
+    EXPECT_EQ(usbdevfs.TakeLog().requests.front().length, 96);
 }
 
-TEST_F(LibusbControlTransferTest, ShortInputIsRefusedWithoutTouchingTheDevice) {
+TEST_F(LibusbControlTransferTest, ShortBuffersAreRefusedWithoutTouchingTheDevice) {
     const Bytes truncated{0x41, 0x02, 0x00, 0x00, 0x08, 0x00, 0x10, 0x00, 0x01}; // 16 announced
     Bytes output(5);
+    Bytes noRoomForTheDriverLength(3);
     auto channel = Open();
-    for (const Bytes& input : {Bytes{0xC1, 0x00, 0x00}, truncated}) {
-        const ExchangeResult result = channel->Exchange(input, output, 5000ms);
+    for (const auto& [input, out] :
+         {std::pair{Bytes{0xC1, 0x00, 0x00}, &output}, std::pair{truncated, &output},
+          std::pair{kStatusRequest, &noRoomForTheDriverLength}}) {
+        const ExchangeResult result = channel->Exchange(input, *out, 5000ms);
         EXPECT_EQ(result.outcome, ExchangeOutcome::Error);
         EXPECT_EQ(result.errorCode, EINVAL);
     }
@@ -170,7 +194,7 @@ TEST_F(LibusbControlTransferTest, OpenFailsForAPathThatIsNoPresentUsbDevice) {
                           Case{"/dev/bus/usb/001/", ENOENT}, Case{"/dev/bus/usb/x/002", ENOENT}}) {
         SCOPED_TRACE(c.path);
         int error = 0;
-        EXPECT_EQ(driver.Open(c.path, error), nullptr);
+        EXPECT_EQ(driver.Open(c.path, 8, error), nullptr);
         EXPECT_EQ(error, c.error);
     }
     EXPECT_TRUE(usbdevfs.TakeLog().claimed.empty());
@@ -181,7 +205,7 @@ TEST_F(LibusbControlTransferTest, OpenLeavesOtherMakersDevicesAlone) {
     const UsbPhone other = PhoneAt(5, 0x1234);
     bed.PlugP2K(other, otherUsbdevfs);
     int error = 0;
-    EXPECT_EQ(driver.Open(other.NodePath(), error), nullptr);
+    EXPECT_EQ(driver.Open(other.NodePath(), 8, error), nullptr);
     EXPECT_EQ(error, ENODEV);
     EXPECT_TRUE(otherUsbdevfs.TakeLog().claimed.empty());
 }

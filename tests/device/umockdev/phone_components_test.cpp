@@ -155,6 +155,31 @@ TEST_F(PhoneComponentsTest, OpenP2KItemIsClosedWhenItsPhoneLeaves) {
     EXPECT_EQ(usbdevfs.TakeLog().released, std::vector<unsigned>{8});
 }
 
+// The phone leaves and comes back on the same port (a mode switch, a reboot) while the window
+// is busy, so both events are handled in one batch: the new connection has a new node.
+TEST_F(PhoneComponentsTest, APhoneBackOnTheSamePortIsListedWithItsNewNode) {
+    UsbPhone first = PhoneAt(1);
+    const std::string plugged = bed.PlugP2K(first, usbdevfs, kP2KInterfaceText);
+    Deliver();
+    ASSERT_EQ(p2k.DeviseList().Count(), 1);
+    const std::uint32_t firstDevInst = p2k.DeviseList().GetItem(0)->ModemInfo().DevInst;
+    ASSERT_TRUE(p2k.DeviseList().GetItem(0)->Open());
+
+    UsbPhone again = first;
+    again.address = first.address + 1;
+    UsbdevfsEmulation againUsbdevfs{Answering(phone)};
+    bed.Unplug(plugged);
+    bed.PlugP2K(again, againUsbdevfs, kP2KInterfaceText);
+    Deliver();
+
+    ASSERT_EQ(p2k.DeviseList().Count(), 1);
+    MotoP2KModemItem* item = p2k.DeviseList().GetItem(0);
+    EXPECT_EQ(item->ModemInfo().DevicePath, again.NodePath());
+    EXPECT_NE(item->ModemInfo().DevInst, firstDevInst);
+    EXPECT_TRUE(item->Open());
+    EXPECT_EQ(item->GetPhoneModel(), "SIM P2K");
+}
+
 TEST_F(PhoneComponentsTest, SeemsAreReadAndWrittenThroughLibusb) {
     const Bytes stored{0x01, 0x02, 0x03};
     const Bytes changed{0x10, 0x20, 0x30, 0x40, 0x50};

@@ -107,7 +107,7 @@ TEST(BackupSaveNoFileTest, PutBytesMarksTheDocumentModified) {
     HexEditorExCore editor;
     LoadBytes(editor, ByteVector{1, 2, 3});
     const std::uint8_t value = 9;
-    editor.PutBytes(&value, 1, 1);
+    Raw(editor).PutBytes(&value, 1, 1);
     EXPECT_TRUE(editor.IsModified());
     EXPECT_EQ(editor.ByteAt(1), 9);
 }

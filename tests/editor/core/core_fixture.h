@@ -34,6 +34,11 @@ struct RecordingView : HexEditorView {
     int layoutChanges = 0;
 };
 
+// The edits that skip the undo storage, reached as the undo storage reaches them.
+inline UndoTarget& Raw(HexEditorCore& editor) {
+    return editor;
+}
+
 inline void LoadBytes(HexEditorCore& editor, const ByteVector& bytes) {
     HexMemoryStream stream;
     stream.Write(bytes.data(), bytes.size());

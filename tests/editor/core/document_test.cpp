@@ -175,7 +175,7 @@ TEST_F(DocumentTest, CancelledLoadLeavesAnEmptyDocument) {
 
 TEST_F(DocumentTest, LoadResetsTheDocumentState) {
     Load(Counting(40));
-    editor.MarkChanged(3, true);
+    Raw(editor).MarkChanged(3, true);
     editor.SetIsModified(true);
     editor.MoveCaretToCell({9, 3});
     int changes = 0;
@@ -462,7 +462,7 @@ TEST_F(DocumentTest, SelectAll) {
 
 TEST_F(DocumentTest, SelectionFieldsAreClamped) {
     Load(Counting(10));
-    editor.SetSelectionFields(-5, 3, 40);
+    Raw(editor).SetSelectionFields(-5, 3, 40);
     EXPECT_EQ(editor.SelectionAnchor(), -1);
     EXPECT_EQ(editor.SelectionLower(), 3);
     EXPECT_EQ(editor.SelectionUpper(), 9);
@@ -542,18 +542,18 @@ TEST_F(DocumentTest, BookmarksShiftAndClear) {
     editor.OnBookmarkChanged = [&] {
         ++notified;
     };
-    editor.ShiftBookmarks(-1, 5, 20);
+    Raw(editor).ShiftBookmarks(-1, 5, 20);
     EXPECT_EQ(notified, 0);
-    editor.ShiftBookmarks(5, 2, 20);
+    Raw(editor).ShiftBookmarks(5, 2, 20);
     EXPECT_EQ(editor.GetBookmarks()[0].position, 3);
     EXPECT_EQ(editor.GetBookmarks()[1], (Bookmark{12, true}));
     EXPECT_EQ(editor.GetBookmarks()[2].position, 20);
-    editor.ShiftBookmarks(12, 2, 20);
+    Raw(editor).ShiftBookmarks(12, 2, 20);
     EXPECT_EQ(editor.GetBookmarks()[1].position, 14);
     EXPECT_EQ(editor.GetBookmarks()[2].position, -1);
     EXPECT_EQ(editor.GetBookmarks()[3].position, -1);
     EXPECT_EQ(notified, 2);
-    editor.ShiftBookmarks(15, 1, 20);
+    Raw(editor).ShiftBookmarks(15, 1, 20);
     EXPECT_EQ(notified, 2) << "nothing at or after 15";
 }
 

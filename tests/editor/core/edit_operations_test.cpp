@@ -53,7 +53,7 @@ TEST_F(EditOperationsTest, ChangeByteWritesMarksRepaintsAndNotifies) {
 
 TEST_F(EditOperationsTest, ChangeByteInInsertModeMarksNothing) {
     Load(Counting(8));
-    editor.MarkChanged(1, true);
+    Raw(editor).MarkChanged(1, true);
     editor.SetInsertMode(true);
     editor.ChangeByte(3, 0x30, 3, 8, 2);
     EXPECT_EQ(editor.ByteAt(3), 0x30);
@@ -95,8 +95,8 @@ TEST_F(EditOperationsTest, AppendBytesToAnEmptyDocument) {
 
 TEST_F(EditOperationsTest, InsertBytesMovesTheTailAndSelects) {
     Load(Counting(40));
-    editor.MarkChanged(2, true);
-    editor.MarkChanged(30, true);
+    Raw(editor).MarkChanged(2, true);
+    Raw(editor).MarkChanged(30, true);
     const ByteVector block{0xA, 0xB};
     editor.InsertBytes(block.data(), 2, 20, "", true);
     EXPECT_EQ(editor.DataLength(), 42);
@@ -143,7 +143,7 @@ TEST_F(EditOperationsTest, GrowingPastTheSizeLimitIsRefused) {
     EXPECT_TRUE(RaisesHexError([&] { editor.AppendBytes(block.data(), tooMuch, "", false); },
                                "Data too large"));
     EXPECT_TRUE(
-        RaisesHexError([&] { editor.InsertRaw(block.data(), tooMuch, 0); }, "Data too large"));
+        RaisesHexError([&] { Raw(editor).InsertRaw(block.data(), tooMuch, 0); }, "Data too large"));
     EXPECT_EQ(Bytes(), Counting(4));
     EXPECT_FALSE(editor.IsModified());
     EXPECT_EQ(editor.UndoStorage().RecordCount(), 0);
@@ -239,8 +239,8 @@ TEST_F(EditOperationsTest, ReplaceBytesMovesTheCaretOnRequest) {
 
 TEST_F(EditOperationsTest, DeleteSelectedRemovesTheSelectionOrTheCaretByte) {
     Load(Counting(10));
-    editor.MarkChanged(1, true);
-    editor.MarkChanged(5, true);
+    Raw(editor).MarkChanged(1, true);
+    Raw(editor).MarkChanged(5, true);
     Select(3, 5);
     editor.DeleteSelected();
     EXPECT_EQ(Bytes(), (ByteVector{0, 1, 2, 6, 7, 8, 9}));
@@ -298,26 +298,26 @@ TEST_F(EditOperationsTest, DeleteAtCursor) {
 TEST_F(EditOperationsTest, RawOperationsKeepToTheBuffer) {
     Load(Counting(6));
     const ByteVector block{0xAB, 0xCD};
-    editor.InsertRaw(block.data(), 2, 0);
+    Raw(editor).InsertRaw(block.data(), 2, 0);
     EXPECT_EQ(Bytes(), (ByteVector{0xAB, 0xCD, 0, 1, 2, 3, 4, 5}));
-    editor.AppendRaw(block.data(), 2);
+    Raw(editor).AppendRaw(block.data(), 2);
     EXPECT_EQ(editor.DataLength(), 10);
     EXPECT_FALSE(editor.IsModified()) << "raw operations record nothing";
-    editor.DeleteRaw(2, 8, -1, 0);
+    Raw(editor).DeleteRaw(2, 8, -1, 0);
     EXPECT_EQ(Bytes(), (ByteVector{0xAB, 0xCD, 0xAB, 0xCD}));
-    EXPECT_TRUE(RaisesHexError([&] { editor.DeleteRaw(3, 5, -1, 0); }, kOutOfBounds));
-    EXPECT_TRUE(RaisesHexError([&] { editor.DeleteRaw(3, 2, -1, 0); }, kOutOfBounds));
-    EXPECT_TRUE(RaisesHexError([&] { editor.InsertRaw(block.data(), 2, 5); }, kOutOfBounds));
+    EXPECT_TRUE(RaisesHexError([&] { Raw(editor).DeleteRaw(3, 5, -1, 0); }, kOutOfBounds));
+    EXPECT_TRUE(RaisesHexError([&] { Raw(editor).DeleteRaw(3, 2, -1, 0); }, kOutOfBounds));
+    EXPECT_TRUE(RaisesHexError([&] { Raw(editor).InsertRaw(block.data(), 2, 5); }, kOutOfBounds));
     EXPECT_EQ(editor.DataLength(), 4);
 }
 
 TEST_F(EditOperationsTest, DeleteRawPlacesTheCaret) {
     Load(Counting(40));
-    editor.DeleteRaw(10, 20, 6, 3);
+    Raw(editor).DeleteRaw(10, 20, 6, 3);
     EXPECT_EQ(editor.CaretCell(), (GridCell{6, 3}));
-    editor.DeleteRaw(20, 30, 40, 3);
+    Raw(editor).DeleteRaw(20, 30, 40, 3);
     EXPECT_EQ(editor.CaretCell(), editor.PositionToCell(19, false));
-    editor.DeleteRaw(0, 20, 40, 3);
+    Raw(editor).DeleteRaw(0, 20, 40, 3);
     EXPECT_EQ(editor.CaretCell(), (GridCell{35, 2})) << "first cell of the character field";
     EXPECT_EQ(editor.RowCount(), 3);
 }
@@ -330,9 +330,9 @@ TEST_F(EditOperationsTest, DirectAccessIsBoundsChecked) {
     editor.GetBytes(buffer, 4, 0);
     const std::vector<std::function<void()>> outside = {
         [&] { editor.GetBytes(buffer, 2, 3); },       [&] { editor.GetBytes(buffer, -1, 1); },
-        [&] { editor.PutBytes(buffer, 3, 2); },       [&] { editor.PutBytes(buffer, 0, -1); },
-        [&] { static_cast<void>(editor.ByteAt(4)); }, [&] { editor.SetByteAt(-1, 0); },
-        [&] { editor.WriteAt(buffer, 2, 3); },
+        [&] { Raw(editor).PutBytes(buffer, 3, 2); },  [&] { Raw(editor).PutBytes(buffer, 0, -1); },
+        [&] { static_cast<void>(editor.ByteAt(4)); }, [&] { Raw(editor).SetByteAt(-1, 0); },
+        [&] { Raw(editor).WriteAt(buffer, 2, 3); },
     };
     for (const auto& access : outside) {
         EXPECT_TRUE(RaisesHexError(access, kOutOfBounds));
@@ -429,18 +429,18 @@ TEST_F(EditOperationsTest, ChangeMap) {
     Load(Counting(10));
     EXPECT_FALSE(editor.IsChanged(-1));
     EXPECT_FALSE(editor.IsChanged(100));
-    editor.MarkChanged(7, true);
+    Raw(editor).MarkChanged(7, true);
     EXPECT_EQ(editor.ChangedBitsLength(), 8);
-    editor.MarkChanged(7, false);
-    editor.MarkChanged(20, false);
+    Raw(editor).MarkChanged(7, false);
+    Raw(editor).MarkChanged(20, false);
     EXPECT_EQ(editor.ChangedBitsLength(), 8) << "clearing outside the map does not grow it";
-    editor.MarkChanged(9, true);
-    editor.TrimChangedBits(12);
+    Raw(editor).MarkChanged(9, true);
+    Raw(editor).TrimChangedBits(12);
     EXPECT_EQ(editor.ChangedBitsLength(), 10);
-    editor.TrimChangedBits(9);
+    Raw(editor).TrimChangedBits(9);
     EXPECT_FALSE(editor.IsChanged(9));
-    editor.MarkChanged(8, true);
-    editor.DeleteRaw(5, 10, -1, 0);
+    Raw(editor).MarkChanged(8, true);
+    Raw(editor).DeleteRaw(5, 10, -1, 0);
     EXPECT_EQ(editor.ChangedBitsLength(), 5) << "the grid update cuts the map to the length";
 }
 
@@ -489,8 +489,8 @@ TEST_F(NibbleShiftTest, ShiftsHalfBytes) {
     };
     for (const Case& c : cases) {
         Load(c.before);
-        const bool shifted = c.in ? editor.ShiftInNibble(c.position, c.high)
-                                  : editor.ShiftOutNibble(c.position, c.high);
+        const bool shifted = c.in ? Raw(editor).ShiftInNibble(c.position, c.high)
+                                  : Raw(editor).ShiftOutNibble(c.position, c.high);
         EXPECT_TRUE(shifted);
         EXPECT_EQ(Bytes(), c.after) << (c.in ? "in " : "out ") << c.position << " " << c.high;
     }
@@ -504,8 +504,8 @@ TEST_F(NibbleShiftTest, ShiftsAcrossBlocks) {
         bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
     }
     Load(bytes);
-    ASSERT_TRUE(editor.ShiftInNibble(3, true));
-    ASSERT_TRUE(editor.ShiftOutNibble(3, true));
+    ASSERT_TRUE(Raw(editor).ShiftInNibble(3, true));
+    ASSERT_TRUE(Raw(editor).ShiftOutNibble(3, true));
     ByteVector expected = bytes;
     expected.push_back(0);
     EXPECT_EQ(Bytes(), expected)
@@ -513,11 +513,11 @@ TEST_F(NibbleShiftTest, ShiftsAcrossBlocks) {
 }
 
 TEST_F(NibbleShiftTest, NothingToShift) {
-    EXPECT_FALSE(editor.ShiftInNibble(0, true));
-    EXPECT_FALSE(editor.ShiftOutNibble(0, true));
+    EXPECT_FALSE(Raw(editor).ShiftInNibble(0, true));
+    EXPECT_FALSE(Raw(editor).ShiftOutNibble(0, true));
     Load(Counting(2));
-    EXPECT_FALSE(editor.ShiftInNibble(2, true));
-    EXPECT_FALSE(editor.ShiftOutNibble(-1, false));
+    EXPECT_FALSE(Raw(editor).ShiftInNibble(2, true));
+    EXPECT_FALSE(Raw(editor).ShiftOutNibble(-1, false));
     EXPECT_EQ(Bytes(), Counting(2));
     EXPECT_EQ(FilesInTemp(), 0);
 }
@@ -526,7 +526,7 @@ TEST_F(NibbleShiftTest, UnwritableTemporaryFolderRaisesAndRestoresTheCursor) {
     Load(Counting(2));
     ::setenv("TMPDIR", (folder.Path() / "missing").c_str(), 1);
     try {
-        editor.ShiftInNibble(0, true);
+        Raw(editor).ShiftInNibble(0, true);
         ADD_FAILURE() << "no error";
     } catch (const EFOpenError& error) {
         EXPECT_NE(std::string(error.what()).find("Cannot create file"), std::string::npos);

@@ -20,7 +20,7 @@ TEST_F(EditorTextTest, TranslationIsRefusedInUnicodeMode) {
     EXPECT_TRUE(RaisesHexError([&] { editor.SetTranslation(HexTranslationKind::tkDos8); },
                                "Translations cannot be used in unicode mode"));
     EXPECT_EQ(editor.Translation(), HexTranslationKind::tkAsIs);
-    editor.SetTranslationField(HexTranslationKind::tkMac);
+    Raw(editor).SetTranslationField(HexTranslationKind::tkMac);
     EXPECT_EQ(editor.Translation(), HexTranslationKind::tkMac) << "the field takes any value";
 }
 

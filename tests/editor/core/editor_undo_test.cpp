@@ -61,6 +61,20 @@ TEST_F(EditorUndoTest, OverwrittenSelectionComesBackAsOneStep) {
     EXPECT_FALSE(editor.CanUndo());
 }
 
+TEST_F(EditorUndoTest, OverwriteLargerThanTheBudgetIsNotOfferedForUndo) {
+    Load(Counting(64));
+    editor.SetMaxUndo(200);
+    editor.SetSelectionStart(0);
+    editor.SetSelectionEnd(31);
+    const ByteVector block(32, 0xEE);
+    editor.OverwriteSelection(block.data(), 32, "", false);
+    EXPECT_FALSE(editor.CanUndo());
+    EXPECT_FALSE(editor.Undo());
+    const ByteVector bytes = Bytes();
+    EXPECT_EQ(ByteVector(bytes.begin(), bytes.begin() + 32), block)
+        << "no member of the group is restored on its own";
+}
+
 TEST_F(EditorUndoTest, UndoOfSizeChanges) {
     Load(Counting(20));
     const ByteVector block{0xAA, 0xBB, 0xCC};

@@ -179,6 +179,29 @@ TEST(FindBytesTest, TranslatedPatterns) {
     }
 }
 
+// A byte the translation has no character for shows as "?", but is not a question mark: a
+// case-insensitive search for "?" finds only the byte that stands for "?" itself.
+TEST(FindBytesTest, BytesWithoutACharacterDoNotFoldToTheQuestionMark) {
+    for (const K translation : {K::tkDos8, K::tkASCII, K::tkMac, K::tkBCD}) {
+        SCOPED_TRACE(TranslationLongName(translation));
+        FindTables tables{};
+        const std::string pattern =
+            PreparePattern("?", true, true, translation, false, false, tables);
+        ASSERT_EQ(pattern.size(), 1u);
+        const auto question = static_cast<std::uint8_t>(pattern[0]);
+        for (std::size_t b = 0; b < 256; ++b) {
+            if (b != question) {
+                EXPECT_NE(tables.lowerCase[b], question) << "byte " << b;
+            }
+        }
+    }
+    FindTables tables{};
+    const std::string pattern = PreparePattern("?", true, true, K::tkDos8, false, false, tables);
+    const Searches found = SearchBothWays(Bytes("\xB3\xC4\xDB?"), pattern, 0, 3, tables.lowerCase);
+    EXPECT_EQ(found.fast, 3) << "box-drawing bytes are not question marks";
+    EXPECT_EQ(found.stepwise, 3);
+}
+
 std::vector<std::uint8_t> ProgressOf(const std::vector<std::uint8_t>& data,
                                      std::string_view pattern, std::int32_t* result) {
     std::vector<std::uint8_t> percents;

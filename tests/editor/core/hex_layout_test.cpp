@@ -236,6 +236,20 @@ TEST_F(HexLayoutTest, BlocksWidenTheirLastColumns) {
     EXPECT_EQ(editor.ColWidths(38), kCharWidth + 1);
 }
 
+// A block that cannot end inside a row of 16 bytes has no separator to show, however large.
+TEST_F(HexLayoutTest, BlocksLongerThanARowLayOutAsNoBlocks) {
+    std::vector<std::int32_t> plain;
+    for (std::int32_t col = 0; col < editor.ColCount(); ++col) {
+        plain.push_back(editor.ColWidths(col));
+    }
+    for (const std::int32_t block : {16, 17, 1 << 30, (1 << 30) + 1, 0x7FFFFFFE, 0x7FFFFFFF}) {
+        editor.SetBytesPerBlock(block);
+        for (std::int32_t col = 0; col < editor.ColCount(); ++col) {
+            EXPECT_EQ(editor.ColWidths(col), plain[col]) << "block " << block << ", col " << col;
+        }
+    }
+}
+
 TEST_F(HexLayoutTest, RulerUnitsWidenTheCharacterField) {
     editor.SetRulerBytesPerUnit(4);
     EXPECT_EQ(editor.ColWidths(38), 3 * kCharWidth / 2 + 1);
@@ -245,7 +259,7 @@ TEST_F(HexLayoutTest, RulerUnitsWidenTheCharacterField) {
 TEST_F(HexLayoutTest, BytesPerRowKeepsCaretAndSelection) {
     Load(Counting(100));
     editor.MoveCaretToCell({7, 3}); // second digit of byte 18
-    editor.SetSelectionFields(20, 20, 30);
+    Raw(editor).SetSelectionFields(20, 20, 30);
     editor.SetBytesPerRow(8);
     EXPECT_EQ(editor.ColCount(), 27);
     EXPECT_EQ(editor.RowCount(), 2 + 13);

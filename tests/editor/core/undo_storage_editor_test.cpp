@@ -155,6 +155,9 @@ public:
     bool insertMode = false;
     std::int32_t maxUndo = 1048576;
     std::deque<Entry> stack;
+    // Entries per undo step, oldest first: a group is one step with its members.
+    std::deque<std::int64_t> steps;
+    bool budgetDropped = false;
     std::int64_t stackSize = 0;
     std::string currentDescription;
 
@@ -260,6 +263,7 @@ public:
             stack.push_back(entry);
             stackSize += entry.size;
         }
+        steps.push_back(static_cast<std::int64_t>(redo.saved.size()));
         currentDescription = redo.savedDescription;
     }
 
@@ -327,18 +331,49 @@ private:
         entry.size = 33 + dataSize + (selection ? 12 : 0) +
                      (description.empty() ? 0 : std::int64_t(description.size()) + 4);
         while (maxUndo > 0 && !stack.empty() && stackSize > maxUndo) {
-            stackSize -= stack.front().size;
-            stack.pop_front();
+            for (std::int64_t i = 0; i < steps.front(); ++i) {
+                stackSize -= stack.front().size;
+                stack.pop_front();
+            }
+            steps.pop_front();
+            budgetDropped = true;
         }
+        const std::int64_t members = MemberCount(entry);
+        if (budgetDropped && members > static_cast<std::int64_t>(steps.size())) {
+            stack.clear();
+            steps.clear();
+            stackSize = 0;
+            budgetDropped = false;
+            currentDescription.clear();
+            return;
+        }
+        std::int64_t entries = 1;
+        for (std::int64_t i = 0; i < members && !steps.empty(); ++i) {
+            entries += steps.back();
+            steps.pop_back();
+        }
+        steps.push_back(entries);
         stack.push_back(entry);
         stackSize += entry.size;
         currentDescription = description.empty() ? DefaultDescription(kind) : description;
     }
 
+    static std::int64_t MemberCount(const Entry& entry) {
+        if (entry.kind == HexUndoKind::ukReplace)
+            return std::max<std::int64_t>(0, entry.replaceCount);
+        if (entry.kind == HexUndoKind::ukGroup)
+            return std::max<std::int64_t>(0, entry.count);
+        return 0;
+    }
+
     void Pop() {
         stackSize -= stack.back().size;
         stack.pop_back();
+        if (--steps.back() == 0)
+            steps.pop_back();
         if (stack.empty()) {
+            steps.clear();
+            budgetDropped = false;
             currentDescription.clear();
             return;
         }

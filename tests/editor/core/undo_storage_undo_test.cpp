@@ -413,20 +413,46 @@ TEST(UndoRedoTest, ReplaceGroupIsRedoneAsAWhole) {
     EXPECT_EQ(editor.bytes, Iota(16));
 }
 
-TEST(UndoRedoTest, GroupWithMembersDroppedByTheBudgetRedoesWhatItUndid) {
-    FakeUndoTarget editor(Iota(16));
-    HexUndoStorage storage(editor);
-    storage.SetMaxUndo(68);
-    Replace(editor, storage, 1, {0xA1, 0xA2, 0xA3});
-    ASSERT_EQ(storage.RecordCount(), 3) << "the first member was dropped";
-    const Bytes changed = editor.bytes;
-    const Bytes stack = storage.StackBytes();
-
-    storage.Undo();
-    EXPECT_EQ(editor.bytes, With(Iota(16), 1, {0xA1}));
-    storage.Redo();
-    EXPECT_EQ(editor.bytes, changed);
-    EXPECT_EQ(storage.StackBytes(), stack);
+// A group is undone whole or not at all: when the budget takes some of its members, it takes
+// all of them, whether that happens while the group is recorded or later.
+TEST(UndoRedoTest, GroupThatNoLongerFitsTheBudgetIsDroppedWhole) {
+    struct Case {
+        const char* name;
+        Change change;
+        Bytes changed;
+        std::int32_t recordsLeft;
+        int undoable;
+    };
+    const Case cases[] = {
+        {"members dropped while recording",
+         [](auto& e, auto& s) {
+             s.SetMaxUndo(68);
+             Replace(e, s, 1, {0xA1, 0xA2, 0xA3});
+         },
+         With(Iota(16), 1, {0xA1, 0xA2, 0xA3}), 0, 0},
+        {"whole group pushed out by later changes",
+         [](auto& e, auto& s) {
+             Replace(e, s, 1, {0xA1, 0xA2, 0xA3});
+             Overwrite(e, s, 8, {0xB8});
+             s.SetMaxUndo(150);
+             Overwrite(e, s, 9, {0xB9});
+         },
+         With(Iota(16), 1, {0xA1, 0xA2, 0xA3, 4, 5, 6, 7, 0xB8, 0xB9}), 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeUndoTarget editor(Iota(16));
+        HexUndoStorage storage(editor);
+        c.change(editor, storage);
+        ASSERT_EQ(editor.bytes, c.changed);
+        EXPECT_EQ(storage.RecordCount(), c.recordsLeft);
+        for (int step = 0; step < c.undoable; ++step)
+            EXPECT_TRUE(storage.Undo()) << step;
+        EXPECT_FALSE(storage.CanUndo());
+        EXPECT_FALSE(storage.Undo());
+        EXPECT_EQ(editor.bytes, With(Iota(16), 1, {0xA1, 0xA2, 0xA3}))
+            << "the group's bytes stay as they were changed, none half restored";
+    }
 }
 
 TEST(UndoRedoTest, GroupsThatCannotBeRedoneAsAWholeCannotBeRedone) {

@@ -12,6 +12,17 @@ void ManualClock::Sleep(std::chrono::milliseconds duration) {
     }
 }
 
+namespace {
+
+// The vendor driver's own bytes in front of the data stage: its length, little-endian.
+void PutDriverHeader(std::span<std::uint8_t> output, std::size_t dataStageBytes) {
+    for (std::size_t i = 0; i < kDriverHeaderSize; ++i) {
+        output[i] = static_cast<std::uint8_t>(dataStageBytes >> (8 * i));
+    }
+}
+
+} // namespace
+
 class SimulatedP2KDriver::Channel final : public ControlChannel {
 public:
     explicit Channel(SimulatedP2KDriver& driver) : driver_(driver) { ++driver_.openChannels_; }
@@ -24,7 +35,7 @@ public:
         if (driver_.clock_ != nullptr) {
             driver_.clock_->Advance(driver_.latency_);
         }
-        if (input.size() < 8) {
+        if (input.size() < 8 || output.size() < kDriverHeaderSize) {
             return {ExchangeOutcome::Error, 0, EINVAL};
         }
         const auto setup = input.first(8);
@@ -36,12 +47,15 @@ public:
         if (answer.outcome != ExchangeOutcome::Ok) {
             return {answer.outcome, 0, answer.errorCode};
         }
-        const std::size_t returned = std::min({answer.data.size(), wLength, output.size()});
-        if (deviceToHost) {
-            std::copy_n(answer.data.begin(), returned, output.begin());
-            return {ExchangeOutcome::Ok, returned, 0};
+        if (!deviceToHost) {
+            PutDriverHeader(output, dataStage.size());
+            return {ExchangeOutcome::Ok, kDriverHeaderSize, 0};
         }
-        return {ExchangeOutcome::Ok, 0, 0};
+        const std::size_t returned =
+            std::min({answer.data.size(), wLength, output.size() - kDriverHeaderSize});
+        PutDriverHeader(output, returned);
+        std::copy_n(answer.data.begin(), returned, output.begin() + kDriverHeaderSize);
+        return {ExchangeOutcome::Ok, kDriverHeaderSize + returned, 0};
     }
 
     int Close() override {
@@ -57,10 +71,10 @@ SimulatedP2KDriver::SimulatedP2KDriver(SimulatedP2KPhone& phone, std::string dev
     : phone_(phone), devicePath_(std::move(devicePath)) {}
 
 std::unique_ptr<ControlChannel> SimulatedP2KDriver::Open(const std::string& devicePath,
-                                                         int& error) {
+                                                         std::uint8_t interfaceNumber, int& error) {
     ++opens_;
     error = openError_;
-    if (error == 0 && devicePath != devicePath_) {
+    if (error == 0 && (devicePath != devicePath_ || interfaceNumber != phone_.InterfaceNumber())) {
         error = ENOENT;
     }
     if (error == 0 && phone_.Gone()) {
@@ -69,6 +83,7 @@ std::unique_ptr<ControlChannel> SimulatedP2KDriver::Open(const std::string& devi
     if (error != 0) {
         return nullptr;
     }
+    claimedInterface_ = interfaceNumber;
     return std::make_unique<Channel>(*this);
 }
 

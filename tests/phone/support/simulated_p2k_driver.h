@@ -37,15 +37,18 @@ private:
     std::chrono::milliseconds now_{0};
 };
 
-// The control-transfer driver with the simulated phone standing directly behind it: every
-// exchange is recorded byte for byte and answered by SimulatedP2KPhone::Transfer.
+// The vendor driver with the simulated phone standing directly behind it: every exchange is
+// recorded byte for byte and answered by SimulatedP2KPhone::Transfer, and the output gets the
+// driver's 4-byte length in front of the phone's data stage, as the real driver returns it.
 class SimulatedP2KDriver final : public ControlTransferDriver {
 public:
     static constexpr const char* kDevicePath = "/dev/bus/usb/001/002";
 
     explicit SimulatedP2KDriver(SimulatedP2KPhone& phone, std::string devicePath = kDevicePath);
 
-    std::unique_ptr<ControlChannel> Open(const std::string& devicePath, int& error) override;
+    // Fails with ENOENT for another path or an interface the phone does not have.
+    std::unique_ptr<ControlChannel> Open(const std::string& devicePath,
+                                         std::uint8_t interfaceNumber, int& error) override;
 
     // Every exchange moves `clock` on by `latency` (a slow phone).
     void SetLatency(ManualClock& clock, std::chrono::milliseconds latency);
@@ -57,6 +60,8 @@ public:
     int Opens() const { return opens_; }
     int Closes() const { return closes_; }
     int OpenChannels() const { return openChannels_; }
+    // The interface the last Open claimed.
+    int ClaimedInterface() const { return claimedInterface_; }
 
 private:
     class Channel;
@@ -71,6 +76,7 @@ private:
     int opens_ = 0;
     int closes_ = 0;
     int openChannels_ = 0;
+    int claimedInterface_ = -1;
 };
 
 } // namespace quillon::sim

@@ -12,10 +12,12 @@ constexpr std::uint8_t kDeviceToHostVendorInterface = 0xC1;
 constexpr std::uint8_t kCommandRequest = 0x02;
 constexpr std::uint8_t kStatusRequest = 0x00;
 constexpr std::uint8_t kReadRequest = 0x01;
-constexpr std::uint16_t kP2KInterface = 8;
 constexpr std::size_t kCommandHeaderSize = 8;
-constexpr std::size_t kPacketHeaderSize = 12;
+constexpr std::size_t kPacketHeaderSize = 8;
 constexpr std::size_t kStatusSize = 8;
+constexpr std::uint16_t kReplyIdFlag = 0x8000;
+constexpr std::uint16_t kDoneWithData = 0x8;
+constexpr std::uint16_t kDoneWithoutData = 0x6;
 
 constexpr std::uint16_t kReadSeemCommand = 0x20;
 constexpr std::uint16_t kWriteSeemCommand = 0x2F;
@@ -66,7 +68,8 @@ std::vector<std::uint8_t> DefaultModelSeem() {
 
 } // namespace
 
-SimulatedP2KPhone::SimulatedP2KPhone() {
+SimulatedP2KPhone::SimulatedP2KPhone(std::uint8_t interfaceNumber)
+    : interfaceNumber_(interfaceNumber) {
     seems_[{kModelSeem, kModelRecord}] = DefaultModelSeem();
 }
 
@@ -77,7 +80,7 @@ TransferAnswer SimulatedP2KPhone::Transfer(std::span<const std::uint8_t> setup,
         return Failure(ENODEV);
     }
     ++transfers_;
-    if (setup.size() < 8 || LittleEndian16(setup, 4) != kP2KInterface) {
+    if (setup.size() < 8 || LittleEndian16(setup, 4) != interfaceNumber_) {
         return Failure(EPIPE);
     }
     const std::uint16_t wLength = LittleEndian16(setup, 6);
@@ -139,9 +142,9 @@ TransferAnswer SimulatedP2KPhone::Status(std::uint16_t wLength) {
     }
     if (ready) {
         const std::size_t size = kPacketHeaderSize + replies_.front().data.size();
-        status[5] = faults_.pendingCount.value_or(1);
-        status[6] = static_cast<std::uint8_t>(size >> 8);
-        status[7] = static_cast<std::uint8_t>(size);
+        status[1] = faults_.pendingCount.value_or(1);
+        status[2] = static_cast<std::uint8_t>(size >> 8);
+        status[3] = static_cast<std::uint8_t>(size);
     }
     return Answer(std::move(status), wLength);
 }
@@ -167,12 +170,14 @@ TransferAnswer SimulatedP2KPhone::Read(std::uint16_t wLength) {
     return Answer(std::move(answer), wLength);
 }
 
-std::vector<std::uint8_t> SimulatedP2KPhone::EncodePacket(const Reply& reply) const {
+std::vector<std::uint8_t> SimulatedP2KPhone::EncodePacket(const Reply& reply) {
     std::vector<std::uint8_t> packet;
-    PutBigEndian16(packet, reply.sequence);
-    PutBigEndian16(packet, reply.code);
-    packet.insert(packet.end(), 4, 0);
-    PutBigEndian16(packet, faults_.declaredLength.value_or(reply.data.size()));
+    PutBigEndian16(packet, reply.sequence | kReplyIdFlag);
+    const std::uint16_t result = reply.data.empty() ? kDoneWithoutData : kDoneWithData;
+    PutBigEndian16(packet, (result << 12) | (reply.code & 0x0FFF));
+    const bool trueLength = repliesEncoded_++ < faults_.repliesBeforeDeclaredLength;
+    PutBigEndian16(packet, trueLength ? reply.data.size()
+                                      : faults_.declaredLength.value_or(reply.data.size()));
     packet.insert(packet.end(), 2, 0);
     packet.insert(packet.end(), reply.data.begin(), reply.data.end());
     return packet;
@@ -299,6 +304,7 @@ std::optional<std::vector<std::uint8_t>> SimulatedP2KPhone::File(const std::stri
 void SimulatedP2KPhone::SetFaults(const PhoneFaults& faults) {
     std::lock_guard lock(mutex_);
     faults_ = faults;
+    repliesEncoded_ = 0;
 }
 
 PhoneFaults SimulatedP2KPhone::Faults() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "phone/control_transfer.h"
+#include "phone/usb_devise.h"
 
 #include <cstdint>
 #include <deque>
@@ -39,6 +40,7 @@ struct PhoneFaults {
     int pollsBeforeReady = 0;  // status polls that show nothing pending before a reply shows
     std::optional<std::uint8_t> pendingCount;    // reported instead of the true count when ready
     std::optional<std::uint16_t> declaredLength; // L put into a reply instead of the true one
+    int repliesBeforeDeclaredLength = 0;         // replies after SetFaults that keep their true L
     long transfersBeforeGone = -1; // >= 0: after that many transfers every transfer fails ENODEV
 
     static constexpr int kNeverReady = std::numeric_limits<int>::max();
@@ -48,12 +50,15 @@ struct PhoneFaults {
 // driver in unit tests, an ioctl handler in device tests). It holds seems, a small file
 // system and the model seem 0117_0001. Thread-safe: every member locks.
 //
-// Wire layout of its answers (beyond the bytes the host relies on, the layout is the phone's):
-//   status (C1 00): 8 bytes; 4-5 pending count (big-endian, so byte 5 is the count),
-//                   6-7 size s of the queued reply packets (big-endian)
+// Wire layout of its answers, the data stages as they leave the phone (the driver puts its own
+// 4 bytes in front; beyond the bytes the host relies on, the layout is the phone's):
+//   status (C1 00): 8 bytes; 0-1 pending count (big-endian), 2-3 size s of the queued reply
+//                   packets (big-endian), 4-7 zero
 //   read   (C1 01): 0-1 packet count, 2-3 s, 4-5 size of the packet, then the packet:
-//                   6-7 sequence, 8-9 command, 10-13 zero, 14-15 data length L, 16-17 zero,
-//                   18.. the L data bytes; s = 12 + L, so the host asks for 18 + L bytes.
+//                   6-7 the command's packet id with bit 15 set, 8-9 the result in the top
+//                   nibble (8 done with data, 6 done without) over the command, 10-11 data
+//                   length L, 12-13 zero, 14.. the L data bytes; s = 8 + L, so the host asks
+//                   for 14 + L bytes.
 // Replies: seem read: status byte (0 = found) then the seem; seem write: one status byte;
 // file open / write: one status byte; file read: the file bytes, no status; file close: empty.
 class SimulatedP2KPhone {
@@ -61,7 +66,9 @@ public:
     static constexpr std::uint16_t kModelSeem = 0x0117;
     static constexpr std::uint16_t kModelRecord = 0x0001;
 
-    SimulatedP2KPhone();
+    // `interfaceNumber` is the phone's Test Command interface: requests to any other index stall.
+    explicit SimulatedP2KPhone(std::uint8_t interfaceNumber = kP2KDefaultInterface);
+    std::uint8_t InterfaceNumber() const { return interfaceNumber_; }
 
     TransferAnswer Transfer(std::span<const std::uint8_t> setup,
                             std::span<const std::uint8_t> dataStage);
@@ -101,9 +108,11 @@ private:
     std::vector<std::uint8_t> ReadSeem(std::span<const std::uint8_t> payload) const;
     std::vector<std::uint8_t> WriteSeem(std::span<const std::uint8_t> payload);
     std::vector<std::uint8_t> FileCommand(std::span<const std::uint8_t> payload);
-    std::vector<std::uint8_t> EncodePacket(const Reply& reply) const;
+    std::vector<std::uint8_t> EncodePacket(const Reply& reply);
 
+    const std::uint8_t interfaceNumber_;
     mutable std::mutex mutex_;
+    int repliesEncoded_ = 0;
     std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> seems_;
     std::map<std::string, std::vector<std::uint8_t>> files_;
     std::optional<OpenFile> openFile_;

@@ -71,8 +71,6 @@ void HexEditorCore::MouseDown(HexMouseButton button, HexShiftState shift, std::i
         Unselect(true);
         selecting_ = (shift & HexShift::kDouble) == 0;
     } else if (overSelection) {
-        pressX_ = x;
-        pressY_ = y;
         clickInSelection_ = true;
     }
 }

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "../core/core_fixture.h"
+#include "../../core/core_fixture.h"
 #include "editor/core/hex_error.h"
 #include "editor/widget/hex_editor_ex.h"
 

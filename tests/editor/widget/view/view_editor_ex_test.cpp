@@ -305,6 +305,20 @@ TEST_F(EditorExTest, ContextMenus) {
         << "the context-menu key";
 }
 
+// The core selects what it inserts only while the control is enabled: it has to hear of every
+// change of the enabled state.
+TEST_F(EditorExTest, InsertSelectsOnlyWhileTheEditorIsEnabled) {
+    Load(Counting(8));
+    const ByteVector block{0xA0, 0xA1};
+    editor->setEnabled(false);
+    Core().InsertBytes(block.data(), 2, 3, "", false);
+    EXPECT_EQ(Core().SelectionAnchor(), -1) << "disabled";
+    editor->setEnabled(true);
+    Core().InsertBytes(block.data(), 2, 3, "", false);
+    EXPECT_EQ(Core().SelectionLower(), 3) << "enabled again";
+    EXPECT_EQ(Core().SelectionUpper(), 4);
+}
+
 TEST_F(EditorExTest, SaveWithoutAFile) {
     try {
         editor->Save();

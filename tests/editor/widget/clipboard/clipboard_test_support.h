@@ -16,7 +16,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "../core/core_fixture.h"
+#include "../../core/core_fixture.h"
 #include "editor/core/hex_editor_core.h"
 #include "editor/core/hex_memory_stream.h"
 #include "editor/widget/clipboard_exchange.h"

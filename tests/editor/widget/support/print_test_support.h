@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/core_fixture.h"
+#include "../../core/core_fixture.h"
 #include "editor/core/hex_editor_core.h"
 #include "editor/widget/canvas_printer.h"
 

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "editor/core/file_replacement.h"
 #include "editor/core/hex_editor_core.h"
 #include "editor/core/hex_error.h"
+#include "editor/core/posix_files.h"
 
 namespace quillon {
 
@@ -51,6 +53,46 @@ bool OpensForWriting(const std::string& fileName) {
     return true;
 }
 
+// A file being loaded: ending before the size it reported is an error that names it.
+class LoadingFileStream : public HexFileStream {
+public:
+    using HexFileStream::HexFileStream;
+    std::size_t Read(void* buffer, std::size_t count) override {
+        const std::size_t got = HexFileStream::Read(buffer, count);
+        if (got < count) {
+            throw EFOpenError(FormatMessage("Cannot read file %s.\r\n(%s.)", Name().c_str(),
+                                            "Unexpected end of file"));
+        }
+        return got;
+    }
+};
+
+// The whole of a file whose size is not known in advance, read to its end.
+void ReadToEnd(LoadingFileStream& file, HexMemoryStream& bytes) {
+    std::vector<std::uint8_t> block(1 << 16);
+    for (;;) {
+        const std::size_t got =
+            file.HexFileStream::Read(block.data(), block.size()); // short is fine
+        if (got == 0) {
+            break;
+        }
+        CheckDocumentSize(bytes.Size() + static_cast<std::int64_t>(got));
+        bytes.Write(block.data(), got);
+    }
+}
+
+// Points the core at the save whose backup CheckOverwrite may take.
+class SavingScope {
+public:
+    SavingScope(FileReplacement*& slot, FileReplacement& file) : slot_(slot) { slot_ = &file; }
+    ~SavingScope() { slot_ = nullptr; }
+    SavingScope(const SavingScope&) = delete;
+    SavingScope& operator=(const SavingScope&) = delete;
+
+private:
+    FileReplacement*& slot_;
+};
+
 bool SamePath(const std::string& a, const std::string& b) {
     std::error_code errorA;
     std::error_code errorB;
@@ -63,8 +105,13 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName) {
     struct stat info {};
-    HexFileStream file(OpenRegularFile(fileName, info), fileName);
+    LoadingFileStream file(OpenRegularFile(fileName, info), fileName);
     CheckDocumentSize(info.st_size);
+    if (posix::SizeIsUnknown(file.Descriptor(), info)) {
+        HexMemoryStream bytes;
+        ReadToEnd(file, bytes);
+        return {bytes.AddressOf(0), bytes.AddressOf(bytes.DataSize())};
+    }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
     file.ReadExact(bytes.data(), bytes.size());
     return bytes;
@@ -72,13 +119,18 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName) {
 
 void HexEditorCore::OpenFile(const std::string& fileName) {
     struct stat info {};
-    HexFileStream file(OpenRegularFile(fileName, info), fileName);
+    LoadingFileStream file(OpenRegularFile(fileName, info), fileName);
     const bool readOnly = !OpensForWriting(fileName);
     CheckDocumentSize(info.st_size);
+    HexMemoryStream unsized;
+    const bool sizeUnknown = posix::SizeIsUnknown(file.Descriptor(), info);
+    if (sizeUnknown) {
+        ReadToEnd(file, unsized);
+    }
     fileIsReadOnly_ = readOnly;
     progressName_ = fileName;
     try {
-        LoadStream(file);
+        LoadStream(sizeUnknown ? static_cast<HexStream&>(unsized) : file);
     } catch (...) {
         hasFile_ = false;
         progressName_.clear();
@@ -96,18 +148,23 @@ void HexEditorCore::CheckOverwrite() {
 }
 
 void HexEditorCore::SaveFile(const std::string& fileName, bool unmodify) {
-    // Taken before CheckOverwrite, which may move the old file away as a backup.
+    // Prepared before CheckOverwrite: how the old file is kept as a backup depends on how the
+    // file will be written.
     FileReplacement file(fileName);
-    if (fileName == fileName_ || (hasFile_ && SamePath(fileName, fileName_))) {
-        CheckOverwrite();
+    {
+        const SavingScope saving(saving_, file);
+        if (fileName == fileName_ || (hasFile_ && SamePath(fileName, fileName_))) {
+            CheckOverwrite();
+        }
     }
-    file.Create();
+    file.Create(DataLength());
     progressName_ = fileName;
     try {
         WriteFileStream(file.Stream());
         file.Commit();
-    } catch (...) {
+    } catch (const std::exception& error) {
         progressName_.clear();
+        file.Abandon(error.what());
         throw;
     }
     hasFile_ = true;
@@ -121,6 +178,14 @@ void HexEditorCore::SaveFile(const std::string& fileName, bool unmodify) {
         Invalidate();
     }
     progressName_.clear();
+}
+
+void HexEditorCore::KeepOldFileAs(const std::string& backupName) {
+    if (saving_ != nullptr) {
+        saving_->KeepOldBytesAs(backupName);
+    } else {
+        FileReplacement(fileName_).KeepOldBytesAs(backupName);
+    }
 }
 
 bool HexEditorCore::HasUnsavedChanges() const {

@@ -85,6 +85,7 @@ void HexEditorCore::CalcColumnWidths() {
     SetColWidths(0, GutterPixelWidth());
     SetColWidths(1, 6);
     const std::int32_t hexColumns = HexColumnCount();
+    const std::int32_t bytesPerBlock = BlockInsideRow();
     for (std::int32_t i = 0; i <= hexColumns; ++i) {
         std::int32_t width = cw;
         if (i == hexColumns - 1) {
@@ -93,7 +94,7 @@ void HexEditorCore::CalcColumnWidths() {
             if ((i + 2) % nibblesPerColumn_ == 1) {
                 width += cw;
             }
-            if (bytesPerBlock_ > 1 && (i + 2) % (2 * bytesPerBlock_) == 1) {
+            if (bytesPerBlock > 1 && (i + 2) % (2 * bytesPerBlock) == 1) {
                 width += cw;
             }
         }
@@ -101,12 +102,12 @@ void HexEditorCore::CalcColumnWidths() {
     }
     const std::int32_t charColumns = unicodeChars_ ? bytesPerRow_ / 2 : bytesPerRow_;
     const std::int32_t rulerUnit = RulerUnit();
-    const std::int32_t block = unicodeChars_ ? bytesPerBlock_ / 2 : bytesPerBlock_;
+    const std::int32_t block = unicodeChars_ ? bytesPerBlock / 2 : bytesPerBlock;
     // The last character column is the grid's last column: its width is set after the loop.
     for (std::int32_t j = 0; j < charColumns - 1; ++j) {
         const bool unitEnd = !unicodeChars_ && rulerUnit > 1 && j % rulerUnit == rulerUnit - 1;
         std::int32_t width = unitEnd ? 3 * cw / 2 + 1 : cw + 1;
-        if (bytesPerBlock_ > 1 && separateBlocksInCharField_ && block > 0 &&
+        if (bytesPerBlock > 1 && separateBlocksInCharField_ && block > 0 &&
             j % block == block - 1) {
             width += cw;
         }
@@ -120,6 +121,10 @@ void HexEditorCore::CalcColumnWidths() {
     }
     SetRowHeights(1, 0);
     SetRowHeights(0, showRuler_ ? RowHeight() + 3 : 0);
+}
+
+std::int32_t HexEditorCore::BlockInsideRow() const {
+    return bytesPerBlock_ > 1 && bytesPerBlock_ < bytesPerRow_ ? bytesPerBlock_ : 0;
 }
 
 std::int32_t HexEditorCore::FirstVisibleByte() const {

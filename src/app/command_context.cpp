@@ -1,0 +1,31 @@
+#include "app/command_context.h"
+
+#include <exception>
+
+namespace quillon::app {
+
+bool CommandContext::Run(const std::function<void()>& command) const {
+    try {
+        command();
+        return true;
+    } catch (const CommandStopped&) {
+    } catch (const std::exception& error) {
+        ShowError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowError(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+void CommandContext::ShowError(const QString& message) const {
+    prompts->Message(window, UserPrompts::MessageKind::Error, message);
+}
+
+void CommandContext::WriteSetting(const QString& section, const QString& key,
+                                  const QString& value) const {
+    if (writeSetting) {
+        writeSetting(section, key, value);
+    }
+}
+
+} // namespace quillon::app
