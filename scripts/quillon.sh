@@ -49,7 +49,9 @@ test)
     install_packages
     build build-release-check -DCMAKE_BUILD_TYPE=Release -DQUILLON_WERROR=ON -DQUILLON_TESTS=OFF \
         -DQUILLON_BENCH=ON
-    build build-test -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_WERROR=ON
+    # The package test packs the optimised build above instead of building a third time.
+    build build-test -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_WERROR=ON \
+        -DQUILLON_PACKAGE_BUILD_DIR="$PWD/build-release-check"
     cd build-test
     ctest --output-on-failure --timeout 600 -j "$(nproc)"
     ;;

@@ -36,7 +36,7 @@ QString AboutText();
 // The application's version as the title shows it.
 inline constexpr const char* kVersion = "1.0.1.25 beta";
 // The project's home page, opened by the web site command.
-inline constexpr const char* kWebSite = "https://quillon.example.org/";
+inline constexpr const char* kWebSite = "https://quillon.org/";
 
 // The actions built from the table, owned by `owner` and looked up by name.
 class ActionSet {

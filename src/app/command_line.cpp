@@ -1,12 +1,25 @@
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <cstdio>
 
-namespace quillon {
+#include "app/action_table.h"
+
+namespace quillon::app {
 
 namespace {
+
+struct Parser {
+    Parser() {
+        parser.setApplicationDescription(
+            "Quillon: hex editor for files and for the files and seems of Motorola phones.");
+        parser.addPositionalArgument("FILE", "File to open, as with File, Open.", "[FILE]");
+    }
+
+    QCommandLineParser parser;
+    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption version = parser.addVersionOption();
+};
 
 void Print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -15,36 +28,34 @@ void Print(std::FILE* stream, const QString& text) {
 
 } // namespace
 
-CommandLine ParseCommandLine(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Quillon: hex editor for files and for the files and seems of Motorola phones.");
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument("FILE", "File to open, as with File, Open.", "[FILE]");
+std::optional<int> AnswerHelpOrVersion(const QStringList& rawArguments) {
+    Parser p;
+    p.parser.parse(rawArguments); // Qt's own options are unknown here; they are Qt's to judge
+    if (p.parser.isSet(p.help)) {
+        Print(stdout, p.parser.helpText());
+        return 0;
+    }
+    if (p.parser.isSet(p.version)) {
+        Print(stdout, QString("Quillon %1\n").arg(kVersion));
+        return 0;
+    }
+    return std::nullopt;
+}
 
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    Parser p;
     CommandLine result;
-    if (!parser.parse(arguments) || parser.positionalArguments().size() > 1) {
+    if (!p.parser.parse(arguments) || p.parser.positionalArguments().size() > 1) {
         const QString error =
-            parser.errorText().isEmpty() ? "Only one FILE can be opened." : parser.errorText();
-        Print(stderr, "quillon: " + error + "\n\n" + parser.helpText());
-        result.exitNow = true;
-        result.exitCode = 2;
+            p.parser.errorText().isEmpty() ? "Only one FILE can be opened." : p.parser.errorText();
+        Print(stderr, "quillon: " + error + "\n\n" + p.parser.helpText());
+        result.usageError = true;
         return result;
     }
-    if (parser.isSet(help)) {
-        Print(stdout, parser.helpText());
-        result.exitNow = true;
-        return result;
+    if (!p.parser.positionalArguments().isEmpty()) {
+        result.fileToOpen = p.parser.positionalArguments().first();
     }
-    if (parser.isSet(version)) {
-        Print(stdout, QString("Quillon %1\n").arg(kVersionText));
-        result.exitNow = true;
-        return result;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        result.fileToOpen = parser.positionalArguments().first();
     return result;
 }
 
-} // namespace quillon
+} // namespace quillon::app

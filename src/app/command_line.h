@@ -2,20 +2,21 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The program's command line: `quillon [FILE]`, `--help`, `--version`.
-namespace quillon {
+namespace quillon::app {
+
+// Answers --help or --version on standard output from the raw arguments (the program name
+// first, as in argv), before any window system is needed; nothing when neither was asked for.
+std::optional<int> AnswerHelpOrVersion(const QStringList& rawArguments);
 
 struct CommandLine {
-    bool exitNow = false; // --help, --version or a usage error: the text is already printed
-    int exitCode = 0;
-    QString fileToOpen; // empty: start with no document
+    bool usageError = false; // already reported on standard error
+    QString fileToOpen;      // empty: start with no document
 };
 
-inline constexpr const char* kVersionText = "1.0.1.25 beta";
-
-// Reads the arguments (the program name first, as in argv). Help and version go to standard
-// output, usage errors to standard error.
+// The arguments Qt left after taking its own (-platform and the like).
 CommandLine ParseCommandLine(const QStringList& arguments);
 
-} // namespace quillon
+} // namespace quillon::app

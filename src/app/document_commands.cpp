@@ -151,6 +151,10 @@ void DocumentCommands::OpenComputerFile() {
     }
 }
 
+void DocumentCommands::OpenComputerFile(const QString& path) {
+    Run([this, &path] { OpenDocument(hodComputerFile, path, -1); });
+}
+
 void DocumentCommands::OpenPhone(DocumentKind kind) {
     if (phoneOpen_) {
         phoneOpen_(kind);

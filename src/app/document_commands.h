@@ -67,6 +67,9 @@ public:
     void CopyToFile();
     void Import();
     void OpenComputerFile();
+    // Opens the file as File, Open does once the user picked it, errors in the error box
+    // (the program's command line).
+    void OpenComputerFile(const QString& path);
     void Close();
 
 signals:

@@ -3,6 +3,8 @@
 
 #include "app/app_services.h"
 #include "app/application_look.h"
+#include "app/command_line.h"
+#include "app/document_commands.h"
 #include "app/main_window.h"
 #include "platform/scsi/mass_storage_switch_driver.h"
 #include "platform/serial/termios_modem_port.h"
@@ -10,9 +12,30 @@
 #include "platform/udev/udev_hotplug_source.h"
 #include "platform/usb/libusb_control_transfer.h"
 
+namespace {
+
+QStringList RawArguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // --help and --version answer without a display.
+    if (const auto answered = quillon::app::AnswerHelpOrVersion(RawArguments(argc, argv))) {
+        return *answered;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
+    const quillon::app::CommandLine commandLine =
+        quillon::app::ParseCommandLine(QApplication::arguments());
+    if (commandLine.usageError) {
+        return 2;
+    }
     quillon::app::ApplyNeutralLook(application);
 
     quillon::UdevDeviceSource devices;
@@ -29,5 +52,8 @@ int main(int argc, char* argv[]) {
 
     quillon::app::MainWindow window(services);
     window.show();
+    if (!commandLine.fileToOpen.isEmpty()) {
+        window.Documents().OpenComputerFile(commandLine.fileToOpen);
+    }
     return QApplication::exec();
 }
