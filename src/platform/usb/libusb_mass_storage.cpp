@@ -210,13 +210,7 @@ private:
                                     TimeoutMilliseconds(timeout));
     }
 
-    void Release() {
-        if (device_ != nullptr) {
-            libusb_release_interface(device_, interfaceNumber_);
-            libusb_close(device_);
-            device_ = nullptr;
-        }
-    }
+    void Release() { libusb_phone::ReleaseAndClose(device_, interfaceNumber_); }
 
     libusb_device_handle* device_;
     int interfaceNumber_;

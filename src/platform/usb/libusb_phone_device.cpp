@@ -91,4 +91,12 @@ int OpenAndClaim(BusAddress where, int interfaceNumber, libusb_device_handle*& d
     return status;
 }
 
+void ReleaseAndClose(libusb_device_handle*& device, int interfaceNumber) {
+    if (device != nullptr) {
+        libusb_release_interface(device, interfaceNumber);
+        libusb_close(device);
+        device = nullptr;
+    }
+}
+
 } // namespace quillon::libusb_phone

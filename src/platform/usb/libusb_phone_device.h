@@ -18,4 +18,7 @@ int ErrnoOf(int libusbError);
 // released. A libusb error code; no other maker's device is ever opened.
 int OpenAndClaim(BusAddress where, int interfaceNumber, libusb_device_handle*& device);
 
+// Undoes OpenAndClaim: releases the interface, closes the device and forgets it (null: nothing).
+void ReleaseAndClose(libusb_device_handle*& device, int interfaceNumber);
+
 } // namespace quillon::libusb_phone

@@ -14,6 +14,7 @@
 #include "core_fixture.h"
 #include "editor/core/hex_editor_ex_core.h"
 #include "editor/core/hex_error.h"
+#include "save_test_support.h"
 
 namespace quillon {
 
@@ -22,31 +23,7 @@ namespace {
 constexpr uid_t kNobody = 65534;
 constexpr uid_t kOtherUser = 1234;
 
-void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> Entries(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-template <typename Action> std::string ErrorOf(Action&& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using namespace save_test;
 
 struct stat StatOf(const std::string& path) {
     struct stat info {};
