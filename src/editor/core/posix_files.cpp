@@ -40,7 +40,10 @@ std::string HiddenPrefix(const std::string& stem, std::size_t suffixBytes) {
            (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) {
         --keep; // never cut a UTF-8 character in two
     }
-    return "." + stem.substr(0, keep) + ".";
+    std::string prefix = ".";
+    prefix.append(stem, 0, keep);
+    prefix += '.';
+    return prefix;
 }
 
 std::string RandomSuffix() {
