@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "app/action_table.h"
@@ -32,7 +33,9 @@ std::optional<int> AnswerHelpOrVersion(const QStringList& rawArguments) {
     Parser p;
     p.parser.parse(rawArguments); // Qt's own options are unknown here; they are Qt's to judge
     if (p.parser.isSet(p.help)) {
-        Print(stdout, p.parser.helpText());
+        // Without an application object Qt cannot name the program itself.
+        const QString program = QFileInfo(rawArguments.value(0, "quillon")).fileName();
+        Print(stdout, p.parser.helpText().replace("<executable_name>", program));
         return 0;
     }
     if (p.parser.isSet(p.version)) {

@@ -40,14 +40,18 @@ build_package() {
 
 check_package_contents() {
     local deb=$1
-    dpkg-deb --info "$deb" | grep -q "Depends:.*libqt6widgets6" || fail "no Qt dependency worked out"
+    local depends
+    depends=$(dpkg-deb --field "$deb" Depends)
+    for library in libqt6widgets6 libusb-1.0-0 libudev1 libsgutils2; do
+        grep -q "$library" <<<"$depends" || fail "no $library among the dependencies: $depends"
+    done
 }
 
 check_installed() {
     for f in "${INSTALLED_FILES[@]}"; do
         [ -e "$f" ] || [ -e "${f/#\/usr\/lib/\/lib}" ] || fail "not installed: $f"
     done
-    QT_QPA_PLATFORM=offscreen timeout 20 /usr/bin/quillon --version | grep -q "1.0.1.25" || fail "quillon --version"
+    timeout 20 /usr/bin/quillon --version | grep -q "1.0.1.25" || fail "quillon --version"
     desktop-file-validate /usr/share/applications/$APP_ID.desktop || fail "desktop entry"
     appstreamcli validate --no-net /usr/share/metainfo/$APP_ID.metainfo.xml || fail "metainfo"
 }
