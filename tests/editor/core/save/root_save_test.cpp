@@ -1,4 +1,5 @@
 // Saving as root and as another user: full file systems, owners, device nodes.
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -63,13 +64,14 @@ protected:
             ::umount(mounted.c_str());
         }
     }
-    // A private file system of `size` bytes.
+    // A private file system of `size` bytes; empty where mounting is not permitted.
     std::string MountSmallFileSystem(const std::string& size) {
         const std::string path = folder.File("small");
         std::filesystem::create_directory(path);
         if (::mount("tmpfs", path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) {
-            ADD_FAILURE() << "cannot mount a tmpfs";
-            return path;
+            // Root in a container may be denied mounts; anything else is a failure.
+            EXPECT_EQ(errno, EPERM) << "cannot mount a tmpfs";
+            return {};
         }
         mounted = path;
         return path;
@@ -83,6 +85,9 @@ protected:
 
 TEST_F(RootSaveTest, FullFileSystemLeavesTheOldFile) {
     const std::string small = MountSmallFileSystem("256k");
+    if (small.empty()) {
+        GTEST_SKIP() << "no permission to mount a file system here";
+    }
     const std::string file = small + "/data.bin";
     const std::string other = small + "/other-name.bin";
     const std::string old(100 * 1024, 'o');
@@ -129,7 +134,10 @@ TEST_F(RootSaveTest, FullFileSystemLeavesTheOldFile) {
 
 TEST_F(RootSaveTest, DeviceNodeIsRefused) {
     const std::string node = folder.File("null");
-    ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 && errno == EPERM) {
+        GTEST_SKIP() << "no permission to make device nodes here";
+    }
+    ASSERT_TRUE(std::filesystem::exists(node));
     const std::string disk = folder.File("disk");
     ASSERT_EQ(::mknod(disk.c_str(), S_IFBLK | 0600, makedev(7, 250)), 0);
     HexEditorCore editor;
