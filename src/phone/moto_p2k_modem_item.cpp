@@ -28,6 +28,7 @@ constexpr std::size_t kFetchRequestSize = 9;
 constexpr std::size_t kStatusSize = 8;
 // The driver's length, then the phone's pending count and size: bytes 0 to 7 of the buffer.
 constexpr std::size_t kStatusBytesUsed = kDriverHeaderSize + 4;
+constexpr std::size_t kReplyIdOffset = 10;
 constexpr std::size_t kReplyLengthOffset = 14;
 constexpr std::size_t kSeemReplyRoom = 256;
 constexpr std::uint8_t kOpenAttributesForReading = 0x80;
@@ -117,7 +118,16 @@ bool MotoP2KModemItem::SendCommand(std::uint16_t command, std::span<const std::u
         return false;
     }
     Bytes replyBuffer(kP2KReplyBufferSize, 0);
-    return PollUntilReady(replyBuffer) && ReadReply(replyBuffer, reply, replyLength);
+    for (int stale = 0; stale <= kP2KMaxStaleReplies; ++stale) {
+        if (!PollUntilReady(replyBuffer)) {
+            return false;
+        }
+        const ReplyOutcome outcome = ReadReply(replyBuffer, reply, replyLength);
+        if (outcome != ReplyOutcome::Stale) {
+            return outcome == ReplyOutcome::Ok;
+        }
+    }
+    return false;
 }
 
 bool MotoP2KModemItem::SendRequest(std::span<const std::uint8_t> payload, std::uint16_t command) {
@@ -160,8 +170,9 @@ bool MotoP2KModemItem::PollUntilReady(std::span<std::uint8_t> replyBuffer) {
     return false;
 }
 
-bool MotoP2KModemItem::ReadReply(std::span<std::uint8_t> replyBuffer, std::span<std::uint8_t> reply,
-                                 std::uint16_t& replyLength) {
+MotoP2KModemItem::ReplyOutcome MotoP2KModemItem::ReadReply(std::span<std::uint8_t> replyBuffer,
+                                                           std::span<std::uint8_t> reply,
+                                                           std::uint16_t& replyLength) {
     const std::size_t pending = replyBuffer[5];
     const std::size_t size = (std::size_t{replyBuffer[6]} << 8) | replyBuffer[7];
     std::array<std::uint8_t, kFetchRequestSize> read{};
@@ -171,7 +182,13 @@ bool MotoP2KModemItem::ReadReply(std::span<std::uint8_t> replyBuffer, std::span<
     const ExchangeResult result = channel_->Exchange(read, replyBuffer, kDeviceRequestTimeout);
     // Without its length field the reply would be read with whatever the last poll left there.
     if (result.outcome != ExchangeOutcome::Ok || result.bytesReturned < kReplyLengthOffset + 2) {
-        return false;
+        return ReplyOutcome::Failed;
+    }
+    // A command that gave up waiting leaves its answer queued in the phone; it must not be taken
+    // for the answer of this one.
+    const unsigned echoedId = (replyBuffer[kReplyIdOffset] << 8) | replyBuffer[kReplyIdOffset + 1];
+    if ((echoedId & kP2KPacketIdMask) != PacketId()) {
+        return ReplyOutcome::Stale;
     }
     const std::uint16_t stated = static_cast<std::uint16_t>((replyBuffer[kReplyLengthOffset] << 8) |
                                                             replyBuffer[kReplyLengthOffset + 1]);
@@ -180,12 +197,12 @@ bool MotoP2KModemItem::ReadReply(std::span<std::uint8_t> replyBuffer, std::span<
     // A reply shorter than it says is malformed: the caller must never see bytes the phone did
     // not send in it.
     if (stated > received) {
-        return false;
+        return ReplyOutcome::Failed;
     }
     replyLength = stated;
     const std::size_t copied = std::min(std::size_t{replyLength}, reply.size());
     std::copy_n(replyBuffer.begin() + kP2KReplyDataOffset, copied, reply.begin());
-    return true;
+    return ReplyOutcome::Ok;
 }
 
 bool MotoP2KModemItem::ReadSeem(std::uint16_t seem, std::uint16_t record, std::uint16_t thirdWord,

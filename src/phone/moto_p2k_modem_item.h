@@ -29,6 +29,9 @@ inline constexpr std::size_t kP2KReplyDataRoom = kP2KReplyBufferSize - kP2KReply
 inline constexpr int kP2KMaxStatusPolls = 200;
 // The packet id on the wire is the low 12 bits of SequenceNumber: it wraps after 0x0FFF.
 inline constexpr std::uint32_t kP2KPacketIdMask = 0x0FFF;
+// Replies of earlier commands (answered after their command gave up) that one command skips
+// before it fails.
+inline constexpr int kP2KMaxStaleReplies = 8;
 // All status polls of one command share this deadline, so that a silent phone cannot hold the
 // window for 200 device time-outs.
 inline constexpr std::chrono::milliseconds kP2KPollPhase{5000};
@@ -84,8 +87,9 @@ private:
     bool SendRequest(std::span<const std::uint8_t> payload, std::uint16_t command);
     std::uint16_t PacketId() const;
     bool PollUntilReady(std::span<std::uint8_t> replyBuffer);
-    bool ReadReply(std::span<std::uint8_t> replyBuffer, std::span<std::uint8_t> reply,
-                   std::uint16_t& replyLength);
+    enum class ReplyOutcome { Ok, Failed, Stale };
+    ReplyOutcome ReadReply(std::span<std::uint8_t> replyBuffer, std::span<std::uint8_t> reply,
+                           std::uint16_t& replyLength);
     bool SendFileStep(std::span<const std::uint8_t> payload, std::span<std::uint8_t> reply,
                       std::uint16_t& length, std::string_view done, std::string_view failed);
 

@@ -1,5 +1,6 @@
 #include "p2k_fixture.h"
 
+#include <array>
 #include <cerrno>
 
 namespace quillon {
@@ -294,6 +295,22 @@ TEST_F(SendCommandTest, AllPollsShareOneDeadline) {
     EXPECT_EQ(exchanges[1].duration, 5000ms);
     EXPECT_EQ(exchanges.back().duration, 100ms);
     EXPECT_LE(clock.Now(), 100ms + kP2KPollPhase);
+}
+
+TEST_F(SendCommandTest, AnAnswerLeftByACommandThatGaveUpIsNotTakenForTheNext) {
+    phone.SetSeem(0x0117, 0x0001, {0xAA, 0xBB, 0xCC});
+    phone.SetSeem(0x0118, 0x0001, {0x11, 0x22});
+    OpenQuietly();
+    std::array<std::uint8_t, 255> seem{};
+    std::uint16_t size = 0;
+    SetFaults([](sim::PhoneFaults& f) { f.pollsBeforeReady = sim::PhoneFaults::kNeverReady; });
+    ASSERT_FALSE(item.ReadSeem(0x0117, 0x0001, 0, 0, seem, size));
+
+    SetFaults([](sim::PhoneFaults& f) { f.pollsBeforeReady = 0; });
+    ASSERT_TRUE(item.ReadSeem(0x0118, 0x0001, 0, 0, seem, size));
+    ASSERT_EQ(size, 2);
+    EXPECT_EQ(seem[0], 0x11);
+    EXPECT_EQ(seem[1], 0x22);
 }
 
 TEST_F(SendCommandTest, AFailedReadFailsTheCommand) {
