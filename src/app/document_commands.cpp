@@ -107,11 +107,16 @@ void DocumentCommands::Run(const std::function<void()>& command) {
 
 void DocumentCommands::OpenDocument(DocumentKind kind, const QString& name, int phoneIndex) {
     auto source = MakeDocumentSource(kind, name, phoneIndex, phones_);
+    LoadIntoEditor([&] { source->Load(editor_.ExCore()); });
+    AdoptSource(std::move(source));
+}
+
+void DocumentCommands::LoadIntoEditor(const std::function<void()>& load) {
     bool editorReplaced = false;
     const QMetaObject::Connection watch = connect(&events_, &EditorEvents::Changed, this,
                                                   [&editorReplaced] { editorReplaced = true; });
     try {
-        source->Load(editor_.ExCore());
+        load();
     } catch (...) {
         disconnect(watch);
         if (editorReplaced) {
@@ -121,7 +126,6 @@ void DocumentCommands::OpenDocument(DocumentKind kind, const QString& name, int 
         throw;
     }
     disconnect(watch);
-    AdoptSource(std::move(source));
 }
 
 void DocumentCommands::AdoptSource(std::unique_ptr<DocumentSource> source) {
@@ -200,7 +204,7 @@ void DocumentCommands::Import() {
         return;
     }
     BytesStream bytes(ReadWholeFile(path.toStdString()));
-    editor_.Core().LoadStream(bytes);
+    LoadIntoEditor([&] { editor_.Core().LoadStream(bytes); });
 }
 
 } // namespace quillon::app

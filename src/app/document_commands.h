@@ -79,6 +79,9 @@ signals:
 private:
     void Connect(const char* action, const std::function<void()>& handler);
     void AdoptSource(std::unique_ptr<DocumentSource> source);
+    // Runs a load into the editor; one that fails after the old document is gone leaves no
+    // document, so that a later Save cannot write the remains over the old source.
+    void LoadIntoEditor(const std::function<void()>& load);
     void EnableDocumentCommands(bool enabled);
     void OpenPhone(DocumentKind kind);
     // Runs a command that may load or save, closing the progress dialog however it ends.

@@ -5,9 +5,9 @@
 #include "editor/core/hex_editor_ex_core.h"
 #include "phone/device_change_router.h"
 
+#include "app/task_progress_dialog.h"
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProgressDialog>
 
 namespace quillon::app {
 
@@ -52,19 +52,9 @@ public:
 
 private:
     void Show() {
-        dialog_ = std::make_unique<QProgressDialog>(window_);
+        dialog_ = std::make_unique<TaskProgressDialog>(window_, cancellable_);
         dialog_->setObjectName("PhoneProgress");
-        dialog_->setWindowTitle(QStringLiteral("Quillon"));
-        dialog_->setWindowModality(Qt::ApplicationModal);
-        dialog_->setAutoClose(false);
-        dialog_->setAutoReset(false);
-        dialog_->setMinimumDuration(0);
         dialog_->setRange(0, total_ > 0 ? 100 : 0);
-        if (cancellable_) {
-            dialog_->setCancelButtonText(QString::fromUtf8("Отмена"));
-        } else {
-            dialog_->setCancelButton(nullptr);
-        }
         dialog_->show();
     }
 
@@ -73,7 +63,7 @@ private:
     bool cancellable_;
     std::chrono::milliseconds delay_;
     QElapsedTimer running_;
-    std::unique_ptr<QProgressDialog> dialog_;
+    std::unique_ptr<TaskProgressDialog> dialog_;
 };
 
 std::span<const std::uint8_t> BytesOf(const HexEditorExCore& document) {

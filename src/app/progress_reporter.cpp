@@ -1,6 +1,6 @@
 #include "app/progress_reporter.h"
 
-#include <QProgressDialog>
+#include "app/task_progress_dialog.h"
 
 #include "editor/core/hex_editor_core.h"
 
@@ -43,13 +43,7 @@ void ProgressReporter::Report(HexProgressKind kind, const std::string& name, int
         running_.start();
     }
     if (!dialog_ && running_.elapsed() >= showAfter_.count() && percent < 100) {
-        dialog_ = std::make_unique<QProgressDialog>(window_);
-        dialog_->setWindowTitle(QStringLiteral("Quillon"));
-        dialog_->setCancelButtonText(QString::fromUtf8("Отмена"));
-        dialog_->setWindowModality(Qt::ApplicationModal);
-        dialog_->setAutoReset(false);
-        dialog_->setAutoClose(false);
-        dialog_->setMinimumDuration(0);
+        dialog_ = std::make_unique<TaskProgressDialog>(window_, true);
         dialog_->setRange(0, 100);
         dialog_->show();
     }

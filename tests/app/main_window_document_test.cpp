@@ -2,6 +2,7 @@
 // the panel's file texts and the commands enabled with a document.
 #include <QLocale>
 #include <QProgressDialog>
+#include <QTest>
 
 #include "main_window_fixture.h"
 
@@ -195,6 +196,48 @@ TEST_F(MainWindowTest, SelectAllAndUpdateActOnTheEditor) {
     EXPECT_EQ(Core().SelectionCount(), 10);
     Trigger("M4_View_Update");
     EXPECT_TRUE(prompts.Errors().isEmpty());
+}
+
+TEST_F(MainWindowTest, CancelledImportLeavesNoDocumentBoundToTheOldSource) {
+    services.progressDelay = std::chrono::milliseconds(0);
+    const QString before = OpenComputerFile("before.bin", "kept");
+    const QString big = WriteFile("big.bin", QByteArray(4 * 1024 * 1024, 'b'));
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        if (auto* dialog = Window().findChild<QProgressDialog*>()) {
+            dialog->cancel();
+        }
+    });
+    canceller.start(0);
+    prompts.openNames.push_back(big);
+    Trigger("M2_Edit_Import");
+    canceller.stop();
+
+    EXPECT_EQ(prompts.Errors(), QStringList{"Operation Cancelled"});
+    EXPECT_EQ(Window().Documents().Source().Kind(), hodNone);
+    EXPECT_FALSE(Action("M1_File_Save")->isEnabled());
+    EXPECT_EQ(ReadFile(before), "kept");
+}
+
+TEST_F(MainWindowTest, EscapeOnAProgressDialogCancelsTheLoadInsteadOfHidingIt) {
+    services.progressDelay = std::chrono::milliseconds(0);
+    const QString big = WriteFile("big.bin", QByteArray(4 * 1024 * 1024, 'b'));
+    bool pressed = false;
+    QTimer escaper;
+    QObject::connect(&escaper, &QTimer::timeout, [&] {
+        if (auto* dialog = Window().findChild<QProgressDialog*>(); dialog && !pressed) {
+            pressed = true;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    escaper.start(0);
+    prompts.openNames.push_back(big);
+    Trigger("M1_File_Open_Comp_File");
+    escaper.stop();
+
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(prompts.Errors(), QStringList{"Operation Cancelled"});
+    EXPECT_EQ(Core().DataLength(), 0);
 }
 
 TEST_F(MainWindowTest, CancellingAProgressDialogLeavesNoHalfLoadedDocument) {

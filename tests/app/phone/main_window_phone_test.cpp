@@ -291,17 +291,22 @@ TEST_F(MainWindowPhoneTest, LongWriteShowsProgressAndRunsToItsEnd) {
     TypeOverFirstByte("00");
     Window().PhoneSide()->SetProgressDelay(std::chrono::milliseconds(0));
     bool shownWithoutCancel = false;
+    bool upAfterEscape = false;
     QTimer::singleShot(0, &Window(), [&] {
         auto* progress = Window().findChild<QProgressDialog*>("PhoneProgress");
         ASSERT_NE(progress, nullptr);
         shownWithoutCancel =
             progress->isVisible() && progress->findChild<QPushButton*>() == nullptr;
+        // Escape must not uncover the window while the write still reads the document.
+        QTest::keyClick(progress, Qt::Key_Escape);
+        upAfterEscape = progress->isVisible();
         progress->cancel();
     });
 
     Trigger("M1_File_Save");
 
     EXPECT_TRUE(shownWithoutCancel);
+    EXPECT_TRUE(upAfterEscape);
     Bytes expected = Pattern(2500);
     expected[0] = 0;
     EXPECT_EQ(e398->File("/a/d.bin"), expected);
