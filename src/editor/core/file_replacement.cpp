@@ -135,6 +135,8 @@ void FileReplacement::KeepOldBytesAs(const std::string& backupName) {
         posix::TryToSetOwner(backup.Get(), existing_.st_uid, existing_.st_gid);
         posix::CopyBytes(source.Get(), backup.Get());
         posix::Sync(backup.Get());
+        // The copy's name must survive a crash as well as its bytes.
+        posix::SyncFolder(posix::FolderOf(backupName));
     } catch (...) {
         backup.Close();
         posix::Remove(backupName);
@@ -180,6 +182,7 @@ void FileReplacement::MakeSafetyCopy() {
         }
         posix::CopyBytes(work_.Get(), copy.Get());
         posix::Sync(copy.Get());
+        posix::SyncFolder(posix::FolderOf(copyName_));
     } catch (const std::system_error& error) {
         copy.Close();
         DropSafetyCopy();

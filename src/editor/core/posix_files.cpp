@@ -321,7 +321,7 @@ void Sync(int fd) {
 void SyncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        // The rename is done; a folder that cannot be synced only delays its durability.
+        // The name is in place; a folder that cannot be synced only delays its durability.
         ::fsync(fd);
         ::close(fd);
     }
