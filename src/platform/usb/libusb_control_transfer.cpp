@@ -60,10 +60,6 @@ void PutDriverHeader(std::span<std::uint8_t> output, std::size_t dataStageBytes)
 }
 
 // libusb reads 0 as "wait for ever"; every request here has a bound.
-unsigned int TimeoutMilliseconds(std::chrono::milliseconds timeout) {
-    return static_cast<unsigned int>(std::clamp<long long>(timeout.count(), 1, 0x7FFFFFFF));
-}
-
 class LibusbControlChannel final : public ControlChannel {
 public:
     LibusbControlChannel(libusb_device_handle* device, int interfaceNumber)

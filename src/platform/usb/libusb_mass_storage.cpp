@@ -134,10 +134,6 @@ std::array<std::uint8_t, kCommandWrapperSize> CommandWrapper(const ScsiCdb& cdb,
     return wrapper;
 }
 
-unsigned int TimeoutMilliseconds(std::chrono::milliseconds timeout) {
-    return static_cast<unsigned int>(std::clamp<long long>(timeout.count(), 1, 0x7FFFFFFF));
-}
-
 // A phone gone from the bus (or cut off mid-transfer) after taking the command is switching.
 bool DroppedOff(int status) {
     return status == LIBUSB_ERROR_NO_DEVICE || status == LIBUSB_ERROR_IO;
@@ -234,8 +230,7 @@ std::unique_ptr<ScsiDisk> LibusbMassStorageDriver::Open(const std::string& devic
     }
     const auto endpoints = FindBulkEndpoints(device, path->interfaceNumber);
     if (!endpoints) {
-        libusb_release_interface(device, path->interfaceNumber);
-        libusb_close(device);
+        ReleaseAndClose(device, path->interfaceNumber);
         error = ENOENT;
         return nullptr;
     }

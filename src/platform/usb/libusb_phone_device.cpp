@@ -1,5 +1,7 @@
 #include "platform/usb/libusb_phone_device.h"
 
+#include <algorithm>
+
 #include "phone/usb_devise.h"
 #include "platform/usb/libusb_context.h"
 
@@ -89,6 +91,10 @@ int OpenAndClaim(BusAddress where, int interfaceNumber, libusb_device_handle*& d
         }
     }
     return status;
+}
+
+unsigned int TimeoutMilliseconds(std::chrono::milliseconds timeout) {
+    return static_cast<unsigned int>(std::clamp<long long>(timeout.count(), 1, 0x7FFFFFFF));
 }
 
 void ReleaseAndClose(libusb_device_handle*& device, int interfaceNumber) {

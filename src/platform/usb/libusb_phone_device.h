@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 struct libusb_device_handle;
 
 namespace quillon::libusb_phone {
@@ -17,6 +19,9 @@ int ErrnoOf(int libusbError);
 // interfaces; a kernel driver bound to it is detached now and re-attached when the interface is
 // released. A libusb error code; no other maker's device is ever opened.
 int OpenAndClaim(BusAddress where, int interfaceNumber, libusb_device_handle*& device);
+
+// A transfer time-out as libusb takes it: whole milliseconds, at least 1 (0 would mean none).
+unsigned int TimeoutMilliseconds(std::chrono::milliseconds timeout);
 
 // Undoes OpenAndClaim: releases the interface, closes the device and forgets it (null: nothing).
 void ReleaseAndClose(libusb_device_handle*& device, int interfaceNumber);
