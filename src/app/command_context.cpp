@@ -1,5 +1,6 @@
 #include "app/command_context.h"
 
+#include <QAction>
 #include <exception>
 
 namespace quillon::app {
@@ -26,6 +27,12 @@ void CommandContext::WriteSetting(const QString& section, const QString& key,
     if (writeSetting) {
         writeSetting(section, key, value);
     }
+}
+
+void ConnectCommand(QObject* receiver, QAction* action, const CommandContext& context,
+                    std::function<void()> command) {
+    QObject::connect(action, &QAction::triggered, receiver,
+                     [&context, command] { context.Run(command); });
 }
 
 } // namespace quillon::app

@@ -6,6 +6,8 @@
 
 #include "app/user_prompts.h"
 
+class QAction;
+class QObject;
 class QWidget;
 
 namespace quillon::app {
@@ -35,5 +37,10 @@ struct CommandContext {
     void ShowError(const QString& message) const;
     void WriteSetting(const QString& section, const QString& key, const QString& value) const;
 };
+
+// Runs `command` through `context` whenever `action` is triggered, for as long as `receiver`
+// (which owns the context) lives.
+void ConnectCommand(QObject* receiver, QAction* action, const CommandContext& context,
+                    std::function<void()> command);
 
 } // namespace quillon::app

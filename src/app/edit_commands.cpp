@@ -12,8 +12,7 @@ EditCommands::EditCommands(const ActionSet& actions, HexEditorEx& editor, Editor
                            const CommandContext& context, QObject* parent)
     : QObject(parent), actions_(actions), editor_(editor), context_(context) {
     const auto connectAction = [this](const char* name, std::function<void()> handler) {
-        connect(actions_.Action(name), &QAction::triggered, this,
-                [this, handler] { context_.Run(handler); });
+        ConnectCommand(this, actions_.Action(name), context_, std::move(handler));
     };
     connectAction("M2_Edit_Undo", [this] { editor_.Core().Undo(); });
     connectAction("M2_Edit_Redo", [this] { editor_.Core().Redo(); });

@@ -8,12 +8,6 @@ namespace quillon::app {
 
 namespace {
 
-void ConnectRun(QObject* receiver, QAction* action, const CommandContext& context,
-                std::function<void()> handler) {
-    QObject::connect(action, &QAction::triggered, receiver,
-                     [&context, handler] { context.Run(handler); });
-}
-
 void CallIfSet(const std::function<void()>& hook) {
     if (hook) {
         hook();
@@ -25,26 +19,27 @@ void CallIfSet(const std::function<void()>& hook) {
 HelpCommands::HelpCommands(const ActionSet& actions, const CommandContext& context, QObject* parent)
     : QObject(parent), context_(context) {
     QAction* help = actions.Action("M7_About_Help");
-    ConnectRun(this, help, context_, [this, help] {
+    ConnectCommand(this, help, context_, [this, help] {
         context_.prompts->Message(context_.window, UserPrompts::MessageKind::Error,
                                   help->statusTip());
     });
-    ConnectRun(this, actions.Action("M7_About_About"), context_, [this] {
+    ConnectCommand(this, actions.Action("M7_About_About"), context_, [this] {
         context_.prompts->Message(context_.window, UserPrompts::MessageKind::Information,
                                   AboutText());
     });
-    ConnectRun(this, actions.Action("M7_About_WebLink"), context_,
-               [this] { context_.prompts->OpenUrl(QString::fromUtf8(kWebSite)); });
-    ConnectRun(this, actions.Action("M6_Options"), context_, [this] { CallIfSet(options_); });
+    ConnectCommand(this, actions.Action("M7_About_WebLink"), context_,
+                   [this] { context_.prompts->OpenUrl(QString::fromUtf8(kWebSite)); });
+    ConnectCommand(this, actions.Action("M6_Options"), context_, [this] { CallIfSet(options_); });
 }
 
 FindCommands::FindCommands(const ActionSet& actions, const CommandContext& context, QObject* parent)
     : QObject(parent), context_(context) {
-    ConnectRun(this, actions.Action("M3_Find_Find"), context_, [this] { CallIfSet(hooks_.find); });
-    ConnectRun(this, actions.Action("M3_Find_Replase"), context_,
-               [this] { CallIfSet(hooks_.replace); });
-    ConnectRun(this, actions.Action("M3_Find_Next"), context_,
-               [this] { CallIfSet(hooks_.findNext); });
+    ConnectCommand(this, actions.Action("M3_Find_Find"), context_,
+                   [this] { CallIfSet(hooks_.find); });
+    ConnectCommand(this, actions.Action("M3_Find_Replase"), context_,
+                   [this] { CallIfSet(hooks_.replace); });
+    ConnectCommand(this, actions.Action("M3_Find_Next"), context_,
+                   [this] { CallIfSet(hooks_.findNext); });
 }
 
 } // namespace quillon::app

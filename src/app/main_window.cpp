@@ -6,6 +6,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <iterator>
 
 #include "app/action_table.h"
 #include "app/document_commands.h"
@@ -225,10 +226,9 @@ void MainWindow::LoadSettings() {
     if (settings.ReadString("View", "InfoPanel", "0") == "1") {
         actions_->Action("M4_View_Info")->trigger();
     }
-    static const char* const codePages[] = {"ANSii1", "IBMASCII1", "EBCDIC1", "UNICODE1"};
     const int codePage = ParseCodePage(settings.ReadString("View", "CodePage", "0"));
-    if (codePage >= 0 && codePage < 4) {
-        actions_->Action(codePages[codePage])->trigger();
+    if (codePage >= 0 && codePage < static_cast<int>(std::size(kCodePageItems))) {
+        actions_->Action(kCodePageItems[codePage])->trigger();
     }
     positions_->ChooseOffsetFormat(settings.ReadString("View", "OffSetView", "0") == "0" ? 0 : 1);
     context_.Run([this, &settings] { ApplyViewSettings(settings, *editor_); });

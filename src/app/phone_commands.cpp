@@ -1,26 +1,18 @@
 #include "app/phone_commands.h"
 
+#include "app/busy_cursor.h"
 #include "app/document_commands.h"
 #include "app/phone_components.h"
+#include "app/task_progress_dialog.h"
 #include "editor/core/hex_editor_ex_core.h"
 #include "phone/device_change_router.h"
 
-#include "app/task_progress_dialog.h"
 #include <QApplication>
 #include <QElapsedTimer>
 
 namespace quillon::app {
 
 namespace {
-
-// The cursor shows the window is busy for as long as one lives.
-class BusyCursorScope {
-public:
-    BusyCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursorScope() { QApplication::restoreOverrideCursor(); }
-    BusyCursorScope(const BusyCursorScope&) = delete;
-    BusyCursorScope& operator=(const BusyCursorScope&) = delete;
-};
 
 // A dialog with the bytes moved so far, shown once the task has run for `delay`. It is modal to
 // the whole application, so the events it lets through cannot start another command; reads

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/busy_cursor.h"
+
 namespace quillon::app {
 
 namespace {
@@ -19,15 +21,6 @@ const char* const kFileHelp =
     "Вводите значение формата /X/Y\r\nгде X - диск в телефоне,\r\nгде Y - путь к файлу";
 const char* const kSeemHelp =
     "Вводите значение формата XXXX_YYYY\r\nгде XXXX - номер сиим,\r\nгде YYYY - номер записи";
-
-// Reading the models talks to every phone; the window shows it is busy meanwhile.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // The phone's model as it names itself; empty when it cannot be opened.
 QString PhoneModel(MotoP2KModemItem& item) {
@@ -112,7 +105,7 @@ bool PhoneOpenDialog::CheckSelection() {
 }
 
 void PhoneOpenDialog::RefreshPhoneList() {
-    const BusyCursor busy;
+    const BusyCursorScope busy; // reading the models talks to every phone
     MotoP2KModemList& list = phones_.DeviseList();
     phoneList_->clear();
     phoneList_->addItem(QString::fromUtf8("Выберите телефон [%1]").arg(list.Count()));

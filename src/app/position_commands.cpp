@@ -9,6 +9,7 @@
 
 #include "app/action_table.h"
 #include "app/hex_text.h"
+#include "app/settings_file.h"
 #include "editor/widget/hex_editor_ex.h"
 
 namespace quillon::app {
@@ -18,8 +19,7 @@ PositionCommands::PositionCommands(const ActionSet& actions, HexEditorEx& editor
     : QObject(parent), actions_(actions), editor_(editor), setMenu_(setMenu), getMenu_(getMenu),
       context_(context) {
     const auto connectAction = [this](const char* name, std::function<void()> handler) {
-        connect(actions_.Action(name), &QAction::triggered, this,
-                [this, handler] { context_.Run(handler); });
+        ConnectCommand(this, actions_.Action(name), context_, std::move(handler));
     };
     HexEditorCore& core = editor_.Core();
     connectAction("M5_Pos_SetPos", [this] { GoToTypedPosition(); });
@@ -54,7 +54,7 @@ QAction* PositionCommands::AddMarkItem(QMenu* menu, int index, const char* hintP
 }
 
 void PositionCommands::CreateMarks(int count) {
-    count = std::clamp(count, 0, kMaxMarks);
+    count = std::clamp(count, 0, kMaxMarkCount);
     for (QMenu* menu : {setMenu_, getMenu_}) {
         for (QAction* item : menu->actions()) {
             menu->removeAction(item);

@@ -23,7 +23,6 @@ class ActionSet;
 // Hex/Dec choice of the offset column.
 class PositionCommands : public QObject {
 public:
-    static constexpr int kMaxMarks = 30;
     static constexpr int kEmptyMarkImage = 14;
     static constexpr int kSetMarkImage = 15;
 

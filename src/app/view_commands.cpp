@@ -8,23 +8,15 @@
 
 namespace quillon::app {
 
-namespace {
-
-const char* const kCodePageItems[] = {"ANSii1", "IBMASCII1", "EBCDIC1", "UNICODE1"};
-
-} // namespace
-
 ViewCommands::ViewCommands(const ActionSet& actions, HexEditorEx& editor,
                            const CommandContext& context, QObject* parent)
     : QObject(parent), actions_(actions), editor_(editor), context_(context) {
     for (const char* name : kCodePageItems) {
         QAction* item = actions_.Action(name);
-        connect(item, &QAction::triggered, this, [this, item] {
-            context_.Run([this, item] { ChooseCodePage(item->data().toInt()); });
-        });
+        ConnectCommand(this, item, context_,
+                       [this, item] { ChooseCodePage(item->data().toInt()); });
     }
-    connect(actions_.Action("M4_View_Info"), &QAction::triggered, this,
-            [this] { context_.Run([this] { InfoToggled(); }); });
+    ConnectCommand(this, actions_.Action("M4_View_Info"), context_, [this] { InfoToggled(); });
 }
 
 void ViewCommands::ChooseCodePage(int tag) {

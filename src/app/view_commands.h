@@ -14,6 +14,9 @@ namespace quillon::app {
 
 class ActionSet;
 
+// The code page items, by their tag: ANSI, IBM (DOS), EBCDIC, unicode.
+inline constexpr const char* kCodePageItems[] = {"ANSii1", "IBMASCII1", "EBCDIC1", "UNICODE1"};
+
 // The code page items and the information panel toggle.
 class ViewCommands : public QObject {
 public:

@@ -16,17 +16,11 @@
 #include "app/main_window.h"
 #include "app/options_dialog.h"
 #include "editor/widget/hex_editor_ex.h"
+#include "screen_picture.h"
 
 namespace {
 
-// A window's picture as the screen shows it.
-bool Save(QWidget& widget, const QString& path) {
-    widget.raise();
-    widget.activateWindow();
-    QTest::qWait(400);
-    const QPixmap picture = widget.screen()->grabWindow(widget.winId());
-    return picture.save(path) && std::printf("%s\n", qPrintable(path)) > 0;
-}
+using quillon::app::screenshots::Save;
 
 QString SampleFile(const QTemporaryDir& folder) {
     QByteArray bytes;

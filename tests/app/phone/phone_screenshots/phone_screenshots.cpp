@@ -19,21 +19,11 @@
 #include "app/phone_commands.h"
 #include "editor/widget/hex_editor_ex.h"
 #include "phone_rack.h"
-
-namespace {
-
-bool Save(QWidget& widget, const QString& path) {
-    widget.raise();
-    widget.activateWindow();
-    QTest::qWait(400);
-    const QPixmap picture = widget.screen()->grabWindow(widget.winId());
-    return picture.save(path) && std::printf("%s\n", qPrintable(path)) > 0;
-}
-
-} // namespace
+#include "window_screenshots/screen_picture.h"
 
 int main(int argc, char* argv[]) {
     using namespace quillon;
+    using app::screenshots::Save;
     QApplication application(argc, argv);
     app::ApplyNeutralLook(application);
     const QDir output(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
